@@ -1,0 +1,134 @@
+/* OrvTTS6.h - generation-6 speech engine interface (library OrvTTS6.so).
+ *
+ * Conventions
+ * - Handles are opaque. ttsNewInstance creates an instance; ttsNewVoice opens a
+ *   voice on it. The engine owns both; the caller never frees them one by one:
+ *   ttsDeleteSession(NULL) releases every instance, voice and destination of
+ *   the process at once. After it every handle is invalid.
+ * - Every operation but ttsGetError returns a TTS6Status: 0 on success, one of
+ *   the TTS6_E_* codes below otherwise. Codes lie in 1..127, so a program may
+ *   return one as its exit status and the shell sees it unchanged.
+ * - After a failing call on an instance, ttsGetError(instance) returns the
+ *   message of that failure: one line, ended by a newline, naming the cause
+ *   and the value or file concerned. The engine owns the text; it stays valid
+ *   until the next call on the same instance.
+ * - Texts passed in are NUL-terminated and stay owned by the caller.
+ * - Messages are UTF-8; byte sequences that are not UTF-8 are read as
+ *   Latin-1. The engine writes nothing to standard output or standard error.
+ * - The engine is not thread-safe: call it from one thread.
+ *
+ * Files are complete or absent: a file destination is written to a temporary
+ * file in the same directory and renamed onto its name only when the
+ * destination is completed. A failed read, a replaced destination or
+ * ttsDeleteSession leave neither a partial nor a temporary file.
+ */
+#ifndef ORVTTS6_H
+#define ORVTTS6_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int32_t TTS6Status;
+typedef struct TTS6InstanceRec* TTS6Instance;
+typedef struct TTS6VoiceRec* TTS6Voice;
+
+/* Size of the buffer that ttsGetVersionInfo fills, terminator included. */
+#define TTS6_VERSION_BUFFER_SIZE 512
+
+/* Destination identifiers of ttsSetAudio. */
+#define TTS6_AUDIO_FILE "OrvAudioFile"   /* a sound file; the container comes from the extension */
+#define TTS6_AUDIO_BOARD "OrvAudioBoard" /* the sound card (ALSA "default"), played synchronously */
+
+/* Codings, as one-letter texts. */
+#define TTS6_CODING_ALAW "a"   /* 8-bit A-law */
+#define TTS6_CODING_MULAW "u"  /* 8-bit Mu-law */
+#define TTS6_CODING_LINEAR "l" /* 16-bit linear PCM */
+
+/* inputKind of ttsRead. */
+#define TTS6_INPUT_TEXT 1 /* the text is the message to speak */
+#define TTS6_INPUT_FILE 2 /* the text names a text file: UTF-8 (BOM or none), UTF-16 with BOM, or Latin-1 */
+
+/* readMode of ttsRead. */
+#define TTS6_READ_PLAIN 0 /* line ends inside the text are blanks: the text flows as one passage */
+#define TTS6_READ_LINES 10 /* every line of the text is a sentence of its own, with a pause after it */
+
+/* completion of ttsRead. */
+#define TTS6_READ_SYNC 2 /* return once the whole text has been spoken; the only completion offered */
+
+/* Error codes. */
+#define TTS6_E_ARGUMENT 1        /* a required argument is null or out of range */
+#define TTS6_E_NO_MEMORY 2       /* out of memory */
+#define TTS6_E_HANDLE 3          /* unknown or released instance handle */
+#define TTS6_E_VOICE 4           /* unknown voice or persona name */
+#define TTS6_E_LANGUAGE 5        /* unknown language */
+#define TTS6_E_RATE 6            /* sample rate not supported */
+#define TTS6_E_CODING 7          /* coding not supported */
+#define TTS6_E_CHANNELS 8        /* channel count not supported */
+#define TTS6_E_DESTINATION 9     /* unknown destination identifier */
+#define TTS6_E_EXTENSION 10      /* file extension of no known sound file format */
+#define TTS6_E_UNAVAILABLE 11    /* format not available on this platform (asf, wma) */
+#define TTS6_E_NO_DIRECTORY 12   /* the destination's directory does not exist */
+#define TTS6_E_NOT_WRITABLE 13   /* the destination's directory cannot be written */
+#define TTS6_E_NO_DESTINATION 14 /* a read with no destination set */
+#define TTS6_E_WRITE 15          /* writing the sound file failed */
+#define TTS6_E_DISK_FULL 16      /* no space left for the sound file */
+#define TTS6_E_TEXT_FILE 17      /* the text file cannot be opened or read */
+#define TTS6_E_ENCODING 18       /* unknown text encoding */
+#define TTS6_E_SYNTHESIS 19      /* the synthesis backend failed */
+#define TTS6_E_SOUND_CARD 20     /* no usable sound card, or playback failed */
+#define TTS6_E_NO_VOICE 21       /* a read on an instance without a voice */
+#define TTS6_E_READ_MODE 22      /* readMode, inputKind or completion not supported */
+#define TTS6_E_TEMPLATE 23       /* malformed numbered file name template */
+#define TTS6_E_NAME_TOO_LONG 24  /* a file name longer than the system allows */
+#define TTS6_E_INTERRUPTED 25    /* the read was interrupted by a signal */
+#define TTS6_E_RESAMPLE 26       /* resampling failed */
+
+/* Writes the engine's version text, NUL-terminated and at most
+ * TTS6_VERSION_BUFFER_SIZE - 1 characters, into buffer. Needs no instance. */
+TTS6Status ttsGetVersionInfo(char* buffer);
+
+/* Creates an instance. reserved1 and reserved2 must be null. */
+TTS6Status ttsNewInstance(TTS6Instance* instance, const void* reserved1, const void* reserved2);
+
+/* Opens the voice named voiceName (a persona such as "Narvo" or a backend
+ * voice such as "rms" or "de"; case-insensitive) on the instance, at
+ * sampleRate (8000 or 16000) in coding (a TTS6_CODING_* text). Every later
+ * read of the instance speaks with it. Opening another voice replaces it. */
+TTS6Status ttsNewVoice(TTS6Voice* voice, TTS6Instance instance, const char* voiceName,
+                       uint32_t sampleRate, const char* coding);
+
+/* Sets the instance's destination.
+ * - TTS6_AUDIO_FILE, fileName, coding: the following reads go into that file;
+ *   its directory must exist and be writable. A destination still open is
+ *   abandoned: its file is not written.
+ * - TTS6_AUDIO_BOARD, NULL, coding: the following reads are played on the
+ *   sound card until the destination is changed.
+ * - NULL, NULL, NULL: completes the current file destination, so that the file
+ *   exists under its name when the call returns; then no destination is set.
+ * coding, where given, must equal the voice's. reserved must be 0. */
+TTS6Status ttsSetAudio(TTS6Instance instance, const char* destination, const char* fileName,
+                       const char* coding, int32_t reserved);
+
+/* Speaks text into the current destination with the instance's voice and
+ * returns when it is done. inputKind is TTS6_INPUT_TEXT or TTS6_INPUT_FILE,
+ * readMode TTS6_READ_PLAIN or TTS6_READ_LINES, reserved 0, completion
+ * TTS6_READ_SYNC. Into a file destination, successive reads append until the
+ * destination is completed. */
+TTS6Status ttsRead(TTS6Instance instance, const char* text, int32_t inputKind, int32_t readMode,
+                   int32_t reserved, int32_t completion);
+
+/* The message of the instance's last failure, or an empty text. */
+const char* ttsGetError(TTS6Instance instance);
+
+/* Releases every instance, voice and destination of the process; an open file
+ * destination that was not completed is abandoned. reserved must be null. */
+TTS6Status ttsDeleteSession(const void* reserved);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

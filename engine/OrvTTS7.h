@@ -1,0 +1,134 @@
+/* OrvTTS7.h - generation-7 speech engine interface (library libOrvTTS7.so).
+ *
+ * Conventions
+ * - A reader (TTS7Reader) is an opaque handle created by ttsNewReader. The
+ *   engine owns it; ttsDeleteSession(0) (a null pointer) releases every reader of the process,
+ *   with its persona and destination. After it every handle is invalid.
+ * - Every operation that returns a TTS7Status returns 0 on success and one of
+ *   the TTS7_E_* codes below otherwise. Codes lie in 1..127, so a program may
+ *   return one as its exit status and the shell sees it unchanged.
+ * - ttsGetErrorMessage(code) returns the message of the most recent failure
+ *   with that code: one line, ended by a newline, naming the cause and the
+ *   value or file concerned; for a code that has not occurred, the code's
+ *   general description. The engine owns the text; it stays valid until the
+ *   next failure with the same code.
+ * - Texts passed in are NUL-terminated and stay owned by the caller.
+ * - The engine writes nothing to standard output or standard error.
+ * - The engine is not thread-safe: call it from one thread.
+ *
+ * Files are complete or absent: every sound file is written to a temporary
+ * file in the same directory and renamed onto its name when the read that
+ * fills it has succeeded. A failed read and ttsDeleteSession leave neither a
+ * partial nor a temporary file.
+ */
+#ifndef ORVTTS7_H
+#define ORVTTS7_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int32_t TTS7Status;
+typedef struct TTS7ReaderRec* TTS7Reader;
+
+/* Size of the buffer that ttsGetVersionInfo fills, terminator included. */
+#define TTS7_VERSION_BUFFER_SIZE 512
+
+/* Destination kind of ttsSetAudio. */
+#define TTS7_AUDIO_FILE "OVTS7AudioFile"
+
+/* Codings of ttsSetAudio. */
+#define TTS7_CODING_LINEAR 0 /* 16-bit linear PCM */
+#define TTS7_CODING_ALAW 1   /* 8-bit A-law */
+#define TTS7_CODING_MULAW 2  /* 8-bit u-law */
+
+/* Sample rates and channel counts that ttsSetAudio accepts. */
+#define TTS7_RATE_MIN 8000
+#define TTS7_RATE_MAX 48000
+#define TTS7_CHANNELS_MAX 2
+
+/* Text encodings of ttsSetTextEncoding, for message texts. */
+#define TTS7_TEXT_AUTO 0   /* the default: UTF-8, byte sequences that are not UTF-8 read as Latin-1 */
+#define TTS7_TEXT_LATIN1 1 /* every byte is a Latin-1 character */
+#define TTS7_TEXT_CONSOLE 4 /* text typed at a terminal: as TTS7_TEXT_AUTO, control characters read as blanks */
+
+/* The numbered-name mark of a file template: replaced by 001, 002, ... */
+#define TTS7_TEMPLATE_MARK "???"
+
+/* Error codes. */
+#define TTS7_E_ARGUMENT 1        /* a required argument is null or out of range */
+#define TTS7_E_NO_MEMORY 2       /* out of memory */
+#define TTS7_E_HANDLE 3          /* unknown or released reader handle */
+#define TTS7_E_VOICE 4           /* unknown persona or voice name */
+#define TTS7_E_LANGUAGE 5        /* unknown language */
+#define TTS7_E_RATE 6            /* sample rate not supported */
+#define TTS7_E_CODING 7          /* coding not supported */
+#define TTS7_E_CHANNELS 8        /* channel count not supported */
+#define TTS7_E_DESTINATION 9     /* unknown destination kind */
+#define TTS7_E_EXTENSION 10      /* file extension of no known sound file format */
+#define TTS7_E_UNAVAILABLE 11    /* format not available on this platform (asf, wma) */
+#define TTS7_E_NO_DIRECTORY 12   /* the destination's directory does not exist */
+#define TTS7_E_NOT_WRITABLE 13   /* the destination's directory cannot be written */
+#define TTS7_E_NO_DESTINATION 14 /* a read with no destination set */
+#define TTS7_E_WRITE 15          /* writing the sound file failed */
+#define TTS7_E_DISK_FULL 16      /* no space left for the sound file */
+#define TTS7_E_TEXT_FILE 17      /* the text file cannot be opened or read */
+#define TTS7_E_ENCODING 18       /* unknown text encoding */
+#define TTS7_E_SYNTHESIS 19      /* the synthesis backend failed */
+#define TTS7_E_SOUND_CARD 20     /* no usable sound card, or playback failed */
+#define TTS7_E_NO_VOICE 21       /* a read on a reader without a persona */
+#define TTS7_E_READ_MODE 22      /* a read flag not supported */
+#define TTS7_E_TEMPLATE 23       /* malformed numbered file name template */
+#define TTS7_E_NAME_TOO_LONG 24  /* a file name longer than the system allows */
+#define TTS7_E_INTERRUPTED 25    /* the read was interrupted by a signal */
+#define TTS7_E_RESAMPLE 26       /* resampling failed */
+
+/* Writes the engine's version text, NUL-terminated and at most
+ * TTS7_VERSION_BUFFER_SIZE - 1 characters, into buffer. Needs no reader. */
+TTS7Status ttsGetVersionInfo(char* buffer);
+
+/* Creates a reader with message encoding TTS7_TEXT_AUTO. options must be 0. */
+TTS7Status ttsNewReader(TTS7Reader* reader, int32_t options);
+
+/* Sets how the reader decodes message texts (a TTS7_TEXT_* code). */
+TTS7Status ttsSetTextEncoding(TTS7Reader reader, int32_t encoding);
+
+/* Loads the persona (such as "Serevino") or backend voice (such as "rms" or
+ * "de") named persona, case-insensitively. language is null for the persona's
+ * mother tongue, or a language code such as "en", "de" or "it": the persona
+ * then speaks that language, through another voice where its own does not.
+ * options must be 0. */
+TTS7Status ttsLoadPersona(TTS7Reader reader, const char* persona, const char* language,
+                          int32_t options);
+
+/* Sets the reader's destination: kind TTS7_AUDIO_FILE; name a file name, or a
+ * template holding TTS7_TEMPLATE_MARK once; sampleRate TTS7_RATE_MIN to
+ * TTS7_RATE_MAX; coding a TTS7_CODING_* code; channels 1 or 2; reserved
+ * null. The directory must exist and be writable. With a plain name every
+ * successful read writes that file, complete, before it returns. With a
+ * template every successful read writes the next numbered file: the mark
+ * becomes 001, 002, ... (1000 and beyond in full), counted from 001 for every
+ * new destination; a failed read uses no number. */
+TTS7Status ttsSetAudio(TTS7Reader reader, const char* kind, const char* name, int32_t sampleRate,
+                       int32_t coding, int32_t channels, const void* reserved);
+
+/* Speaks text into the destination and returns when it is done. length is the
+ * text's length in bytes, or 0 for all of it up to its terminator. fileList 1:
+ * text names a text file, UTF-8 (BOM or none), UTF-16 with BOM, or Latin-1,
+ * whose contents are spoken. flags must be 0. */
+TTS7Status ttsRead(TTS7Reader reader, const char* text, int32_t length, int32_t fileList,
+                   int32_t flags);
+
+/* The message for code (see Conventions). */
+const char* ttsGetErrorMessage(TTS7Status code);
+
+/* Releases every reader of the process; reserved must be null. */
+TTS7Status ttsDeleteSession(const void* reserved);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

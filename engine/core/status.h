@@ -1,0 +1,65 @@
+// Status: the outcome of an engine operation, shared by both generations'
+// C interfaces. The numeric codes are the ones the public headers publish.
+#ifndef ORVTTS_CORE_STATUS_H
+#define ORVTTS_CORE_STATUS_H
+
+#include <string>
+#include <utility>
+
+namespace orvtts {
+
+enum class ErrorCode : int {
+  Ok = 0,
+  Argument = 1,
+  NoMemory = 2,
+  Handle = 3,
+  Voice = 4,
+  Language = 5,
+  Rate = 6,
+  Coding = 7,
+  Channels = 8,
+  Destination = 9,
+  Extension = 10,
+  Unavailable = 11,
+  NoDirectory = 12,
+  NotWritable = 13,
+  NoDestination = 14,
+  Write = 15,
+  DiskFull = 16,
+  TextFile = 17,
+  Encoding = 18,
+  Synthesis = 19,
+  SoundCard = 20,
+  NoVoice = 21,
+  ReadMode = 22,
+  Template = 23,
+  NameTooLong = 24,
+  Interrupted = 25,
+  Resample = 26,
+};
+
+// A code and, on failure, a one-line message ending in a newline.
+class Status {
+ public:
+  Status() = default;
+  static Status Ok() { return Status(); }
+  // message is given without its final newline; the status adds it.
+  static Status Fail(ErrorCode code, std::string message) {
+    return Status(code, std::move(message) + "\n");
+  }
+
+  bool ok() const { return code_ == ErrorCode::Ok; }
+  ErrorCode code() const { return code_; }
+  int value() const { return static_cast<int>(code_); }
+  const std::string& message() const { return message_; }
+
+ private:
+  Status(ErrorCode code, std::string message) : code_(code), message_(std::move(message)) {}
+
+  ErrorCode code_ = ErrorCode::Ok;
+  std::string message_;
+};
+
+}  // namespace orvtts
+
+#endif

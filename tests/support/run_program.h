@@ -1,0 +1,34 @@
+// Runs a built program as a child process for command-line tests: arguments,
+// standard input, extra environment and working directory in; exit status and
+// both output streams out.
+#ifndef SBM_TESTS_RUN_PROGRAM_H
+#define SBM_TESTS_RUN_PROGRAM_H
+
+#include <string>
+#include <vector>
+
+enum class StdinKind {
+  Text,    // the child reads ProgramCall::input
+  Closed,  // descriptor 0 is closed in the child
+};
+
+struct ProgramCall {
+  std::string program;                 // path of the executable
+  std::vector<std::string> args;       // argv[1..]
+  std::string argv0;                   // argv[0]; the program path when empty
+  std::string input;                   // standard input, for StdinKind::Text
+  StdinKind stdinKind = StdinKind::Text;
+  std::vector<std::string> env;        // extra "NAME=value" entries
+  std::string cwd;                     // working directory; the current one when empty
+  int timeoutSeconds = 120;            // the child is killed after this
+};
+
+struct ProgramRun {
+  int status = -1;  // exit status 0..255, or 128 + signal number
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+ProgramRun RunProgram(const ProgramCall& call);
+
+#endif
