@@ -1,1 +1,220 @@
-int main() { return 0; }
+// SpeechBatchMaker7: has the generation-7 engine speak every line of its input
+// into a sound file of its own, and reports each file on standard output.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "OrvTTS7.h"
+#include "file_name.h"
+#include "help7.h"
+#include "option_list.h"
+#include "option_scanner.h"
+
+namespace {
+
+enum {
+  LINE_SIZE = 1024,        // one read takes at most 1023 characters
+  SHORT_SETTING_SIZE = 80,  // speaker, language, extension: 79 characters
+  PREFIX_SIZE = 512,        // 511 characters
+};
+
+// The settings of one run, from the defaults and the command line.
+struct Gen7Settings {
+  int32_t sampleRate;
+  int32_t coding;    // TTS7_CODING_*
+  int32_t channels;
+  int32_t fileList;  // 1: every line names a text file
+  bool verbose;      // banner, prompt and per-message report
+  char speakerName[SHORT_SETTING_SIZE];
+  char language[SHORT_SETTING_SIZE];  // empty: the speaker's mother tongue
+  char prefix[PREFIX_SIZE];           // empty: names derived from each message
+  char extension[SHORT_SETTING_SIZE];
+};
+
+enum OptionOutcome { OPTION_APPLIED, OPTION_HELP, OPTION_REFUSED };
+
+// Reads a number as strtol does: leading blanks and a sign, digits up to the
+// first other character, 0 without digits.
+int32_t ReadNumber(const char* text) { return static_cast<int32_t>(std::strtol(text, nullptr, 10)); }
+
+// Copies value into a setting of size bytes; a value that does not fit is
+// refused rather than cut, since a cut name or voice would be the wrong one.
+bool CopySetting(char* setting, size_t size, const char* value, int letter) {
+  const size_t length = std::strlen(value);
+  if (length >= size) {
+    std::fprintf(stderr, "Value of option -%c too long (max %zu characters)\n", letter, size - 1);
+    return false;
+  }
+  std::memcpy(setting, value, length + 1);
+  return true;
+}
+
+void SetDefaults(Gen7Settings* settings) {
+  settings->sampleRate = ReadNumber("32000");
+  settings->coding = TTS7_CODING_LINEAR;
+  settings->channels = 1;
+  settings->fileList = 0;
+  settings->verbose = true;
+  std::strcpy(settings->speakerName, "Serevino");
+  settings->language[0] = '\0';
+  settings->prefix[0] = '\0';
+  std::strcpy(settings->extension, "wav");
+}
+
+int32_t CodingOf(const char* value) {
+  if (value[0] == 'a') return TTS7_CODING_ALAW;
+  if (value[0] == 'u') return TTS7_CODING_MULAW;
+  return TTS7_CODING_LINEAR;
+}
+
+OptionOutcome ApplyOption(Gen7Settings* settings, int letter, const char* optionValue) {
+  const char* value = optionValue != nullptr ? optionValue : "";
+  bool copied = true;
+  switch (letter) {
+    case 'q': settings->verbose = false; break;
+    case 'n': settings->fileList = 1; break;
+    case 'v': copied = CopySetting(settings->speakerName, sizeof settings->speakerName, value, letter); break;
+    case 'l': copied = CopySetting(settings->language, sizeof settings->language, value, letter); break;
+    case 'c': settings->coding = CodingOf(value); break;
+    case 'f': settings->sampleRate = ReadNumber(value); break;
+    case 's': settings->channels = ReadNumber(value); break;
+    case 'o': copied = CopySetting(settings->prefix, sizeof settings->prefix, value, letter); break;
+    case 'e': copied = CopySetting(settings->extension, sizeof settings->extension, value, letter); break;
+    default: return OPTION_HELP;  // -h, and '?' for an unknown letter or a missing value
+  }
+  return copied ? OPTION_APPLIED : OPTION_REFUSED;
+}
+
+void WriteEngineMessage(TTS7Status status) {
+  const char* message = ttsGetErrorMessage(status);
+  if (message != nullptr) std::fputs(message, stderr);
+}
+
+void CloseInput(FILE* input) {
+  if (input != stdin) std::fclose(input);
+}
+
+// A fatal engine failure once the reader exists: report, release, close.
+int Abandon(TTS7Status status, FILE* input) {
+  WriteEngineMessage(status);
+  ttsDeleteSession(nullptr);
+  CloseInput(input);
+  return status;
+}
+
+TTS7Status SetDestination(TTS7Reader reader, const Gen7Settings& settings, const char* name) {
+  return ttsSetAudio(reader, TTS7_AUDIO_FILE, name, settings.sampleRate, settings.coding,
+                     settings.channels, nullptr);
+}
+
+// Speaks every non-empty line. Returns 0 at the end of input, or the code of
+// a destination the engine refused, which ends the run.
+TTS7Status SpeakLines(TTS7Reader reader, const Gen7Settings& settings, FILE* input,
+                      char* outputName) {
+  const bool withPrefix = settings.prefix[0] != '\0';
+  char line[LINE_SIZE];
+  int32_t fileNumber = 0;
+  while (std::fgets(line, sizeof line, input) != nullptr) {
+    if (line[0] == '\0' || line[0] == '\n') continue;
+    const size_t length = std::strlen(line);
+    if (line[length - 1] == '\n') line[length - 1] = '\0';
+
+    if (!withPrefix) {
+      if (FileNameDerive(outputName, line, settings.fileList, settings.extension) != 0) {
+        std::fputs("Output file name too long, message skipped\n", stderr);
+        continue;
+      }
+      const TTS7Status status = SetDestination(reader, settings, outputName);
+      if (status != 0) return status;
+    }
+
+    const TTS7Status status = ttsRead(reader, line, 0, settings.fileList, 0);
+    if (status != 0) {
+      WriteEngineMessage(status);
+      continue;
+    }
+    if (withPrefix) ++fileNumber;
+    if (!settings.verbose) continue;
+    if (withPrefix) {
+      std::printf("File: %s%03d.%s\n", settings.prefix, fileNumber, settings.extension);
+    } else {
+      std::printf("Output File: %s\n", outputName);
+    }
+    std::printf("Message: %s\n\n", line);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  Gen7Settings settings;
+  SetDefaults(&settings);
+  const char* optionList = GiveOptList();
+
+  int argIndex = 1;
+  for (;;) {
+    const char* value = nullptr;
+    const int letter = GiveNextOpt(argc, argv, optionList, &argIndex, &value, ScanDialect::Gen7);
+    if (letter == END_OF_OPTIONS) break;
+    const OptionOutcome outcome = ApplyOption(&settings, letter, value);
+    if (outcome == OPTION_HELP) {
+      usage(argv[0]);
+      return 0;
+    }
+    if (outcome == OPTION_REFUSED) return -1;
+  }
+
+  // Under a prefix the whole run has one destination; a template that does
+  // not fit is refused before anything else happens.
+  char outputName[OUTPUT_NAME_SIZE] = "";
+  const bool withPrefix = settings.prefix[0] != '\0';
+  if (withPrefix && FileNameTemplate(outputName, settings.prefix, settings.extension) != 0) {
+    std::fputs("Output file prefix and extension too long (max 515 characters together)\n", stderr);
+    return -1;
+  }
+
+  FILE* input = stdin;
+  if (argIndex < argc) {
+    input = std::fopen(argv[argIndex], "r");
+    if (input == nullptr) {
+      std::fprintf(stderr, "Unable to open file %s\n", argv[argIndex]);
+      return -1;
+    }
+  }
+
+  if (settings.verbose) {
+    logo();
+    if (input == stdin) {
+      if (argc == 1) std::fprintf(stderr, "To display help screen, enter command: %s -?\n", argv[0]);
+      std::fprintf(stderr, "Enter your %s, line by line (press CTLR-%c when finished):\n",
+                   settings.fileList ? "input file list" : "text messages", 'D');
+    }
+  }
+
+  TTS7Reader reader = nullptr;
+  TTS7Status status = ttsNewReader(&reader, 0);
+  if (status != 0) {
+    WriteEngineMessage(status);
+    CloseInput(input);
+    return status;
+  }
+  if (input == stdin) ttsSetTextEncoding(reader, TTS7_TEXT_CONSOLE);
+
+  const char* language = settings.language[0] != '\0' ? settings.language : nullptr;
+  status = ttsLoadPersona(reader, settings.speakerName, language, 0);
+  if (status != 0) return Abandon(status, input);
+
+  if (withPrefix) {
+    status = SetDestination(reader, settings, outputName);
+    if (status != 0) return Abandon(status, input);
+  }
+
+  status = SpeakLines(reader, settings, input, outputName);
+  if (status != 0) return Abandon(status, input);
+
+  ttsDeleteSession(nullptr);
+  CloseInput(input);
+  return 0;
+}
