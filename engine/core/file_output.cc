@@ -1,0 +1,289 @@
+// The file destination: samples go through libsndfile into a temporary file
+// beside the destination, which becomes the destination only when complete.
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "audio_output.h"
+#include "buffered_file.h"
+#include "file_formats.h"
+#include "frame_converter.h"
+
+namespace orvtts {
+
+namespace {
+
+// ".<name>.XXXXXX": the temporary file is hidden and unique.
+constexpr size_t kTemporaryAffixes = 8;
+
+struct PathParts {
+  std::string directory;
+  std::string name;
+};
+
+PathParts SplitPath(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  if (slash == 0) return {"/", path.substr(1)};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The process's umask, read without changing it where the kernel tells it.
+mode_t ReadUmask() {
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned int mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    }
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// The mode fopen gives a new file.
+mode_t NewFileMode() {
+  static const mode_t mode = 0666 & ~ReadUmask();
+  return mode;
+}
+
+Status CheckNameLengths(const std::string& path) {
+  bool tooLong = path.size() >= PATH_MAX;
+  size_t start = 0;
+  while (!tooLong && start < path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    tooLong = end - start > NAME_MAX;
+    start = end + 1;
+  }
+  if (tooLong) return Status::Fail(ErrorCode::NameTooLong, "file name too long: " + Quoted(path));
+  return Status::Ok();
+}
+
+Status CheckDirectory(const std::string& directory) {
+  struct stat info;
+  if (::stat(directory.c_str(), &info) != 0) {
+    int error = errno;
+    if (error == ENOENT || error == ENOTDIR) {
+      return Status::Fail(ErrorCode::NoDirectory, "directory " + Quoted(directory) + " does not exist");
+    }
+    if (error == ENAMETOOLONG) {
+      return Status::Fail(ErrorCode::NameTooLong, "file name too long: " + Quoted(directory));
+    }
+    return Status::Fail(ErrorCode::NotWritable,
+                        "cannot reach directory " + Quoted(directory) + ": " + std::strerror(error));
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    return Status::Fail(ErrorCode::NoDirectory, Quoted(directory) + " is not a directory");
+  }
+  // Effective ids, as creating the file will use; a read-only mount fails too.
+  if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return Status::Fail(ErrorCode::NotWritable,
+                        "cannot write in directory " + Quoted(directory) + ": " + std::strerror(errno));
+  }
+  return Status::Ok();
+}
+
+// Everything CheckFileDestination promises, and the libsndfile format.
+Status CheckDestination(const std::string& path, const AudioFormat& format, int* sfFormat) {
+  if (path.empty()) return Status::Fail(ErrorCode::Argument, "no sound file name given");
+  Status status = CheckNameLengths(path);
+  if (status.ok()) status = ChooseFileFormat(path, format, sfFormat);
+  if (status.ok()) status = CheckDirectory(SplitPath(path).directory);
+  if (!status.ok()) return status;
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return Status::Fail(ErrorCode::NotWritable, Quoted(path) + " is a directory");
+  }
+  return Status::Ok();
+}
+
+Status WriteFailure(const std::string& path, int error) {
+  if (error == ENOSPC || error == EDQUOT) {
+    return Status::Fail(ErrorCode::DiskFull, "no space left for " + Quoted(path) + ": " + std::strerror(error));
+  }
+  return Status::Fail(ErrorCode::Write, "cannot write " + Quoted(path) + ": " + std::strerror(error));
+}
+
+Status CreateFailure(const std::string& path, const std::string& directory, int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return Status::Fail(ErrorCode::NoDirectory, "directory " + Quoted(directory) + " does not exist");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return Status::Fail(ErrorCode::NotWritable,
+                          "cannot write in directory " + Quoted(directory) + ": " + std::strerror(error));
+    case ENAMETOOLONG:
+      return Status::Fail(ErrorCode::NameTooLong, "file name too long: " + Quoted(path));
+  }
+  return WriteFailure(path, error);
+}
+
+// libsndfile's virtual I/O over a BufferedFile.
+sf_count_t FileLength(void* file) { return static_cast<BufferedFile*>(file)->Length(); }
+sf_count_t FileSeek(sf_count_t offset, int whence, void* file) {
+  return static_cast<BufferedFile*>(file)->Seek(offset, whence);
+}
+sf_count_t FileRead(void* data, sf_count_t size, void* file) {
+  return static_cast<sf_count_t>(static_cast<BufferedFile*>(file)->Read(data, static_cast<size_t>(size)));
+}
+sf_count_t FileWrite(const void* data, sf_count_t size, void* file) {
+  return static_cast<sf_count_t>(static_cast<BufferedFile*>(file)->Write(data, static_cast<size_t>(size)));
+}
+sf_count_t FileTell(void* file) { return static_cast<BufferedFile*>(file)->Tell(); }
+
+SF_VIRTUAL_IO kFileIo = {FileLength, FileSeek, FileRead, FileWrite, FileTell};
+
+class FileOutput : public AudioOutput {
+ public:
+  FileOutput(std::string path, std::string temporaryPath, int fd, const AudioFormat& format)
+      : path_(std::move(path)),
+        temporaryPath_(std::move(temporaryPath)),
+        file_(fd),
+        converter_(format.sampleRate, format.channels) {}
+  ~FileOutput() override { Abandon(); }
+
+  Status Open(const AudioFormat& format, int sfFormat);
+  Status Write(const int16_t* samples, size_t count, int sourceRate) override;
+  Status Finish() override;
+
+ private:
+  Status WriteFrames();
+  // Records the first failure and removes the temporary file.
+  Status Failed(Status failure);
+  // The failure for what the file or libsndfile reported.
+  Status FileFailure();
+  void Abandon();
+
+  std::string path_;
+  std::string temporaryPath_;  // empty once renamed or removed
+  BufferedFile file_;
+  SNDFILE* sound_ = nullptr;
+  FrameConverter converter_;
+  std::vector<int16_t> frames_;
+  Status failure_;
+  bool finished_ = false;
+};
+
+Status FileOutput::Open(const AudioFormat& format, int sfFormat) {
+  SF_INFO info;
+  std::memset(&info, 0, sizeof info);
+  info.samplerate = format.sampleRate;
+  info.channels = format.channels;
+  info.format = sfFormat;
+  sound_ = sf_open_virtual(&kFileIo, SFM_WRITE, &info, &file_);
+  if (sound_ == nullptr) return Failed(FileFailure());
+  return Status::Ok();
+}
+
+Status FileOutput::FileFailure() {
+  if (file_.error() != 0) return WriteFailure(path_, file_.error());
+  return Status::Fail(ErrorCode::Write, "cannot write " + Quoted(path_) + ": " + sf_strerror(sound_));
+}
+
+Status FileOutput::Failed(Status failure) {
+  if (failure_.ok()) failure_ = std::move(failure);
+  Abandon();
+  return failure_;
+}
+
+void FileOutput::Abandon() {
+  if (sound_ != nullptr) sf_close(sound_);
+  sound_ = nullptr;
+  file_.Close();
+  if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+  temporaryPath_.clear();
+}
+
+Status FileOutput::WriteFrames() {
+  sf_count_t count = static_cast<sf_count_t>(frames_.size() / converter_.channels());
+  sf_count_t written = sf_writef_short(sound_, frames_.data(), count);
+  frames_.clear();
+  if (written != count) return Failed(FileFailure());
+  return Status::Ok();
+}
+
+Status FileOutput::Write(const int16_t* samples, size_t count, int sourceRate) {
+  if (!failure_.ok()) return failure_;
+  if (finished_) {
+    return Status::Fail(ErrorCode::Argument, Quoted(path_) + " is complete and takes no more sound");
+  }
+  Status converted = converter_.Convert(samples, count, sourceRate, &frames_);
+  if (!converted.ok()) return Failed(converted);
+  return WriteFrames();
+}
+
+Status FileOutput::Finish() {
+  if (!failure_.ok() || finished_) return failure_;
+  Status drained = converter_.Drain(&frames_);
+  if (!drained.ok()) return Failed(drained);
+  Status written = WriteFrames();
+  if (!written.ok()) return written;
+  // Closing writes the header and whatever libsndfile still holds.
+  int closed = sf_close(sound_);
+  sound_ = nullptr;
+  if (closed != 0) {
+    if (file_.error() != 0) return Failed(WriteFailure(path_, file_.error()));
+    return Failed(Status::Fail(ErrorCode::Write, "cannot write " + Quoted(path_) + ": " + sf_error_number(closed)));
+  }
+  if (!file_.Close()) return Failed(WriteFailure(path_, file_.error()));
+  if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
+    return Failed(WriteFailure(path_, errno));
+  }
+  temporaryPath_.clear();
+  finished_ = true;
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status CheckFileDestination(const std::string& path, const AudioFormat& format) {
+  int sfFormat = 0;
+  return CheckDestination(path, format, &sfFormat);
+}
+
+Status OpenFileOutput(const std::string& path, const AudioFormat& format,
+                      std::unique_ptr<AudioOutput>* output) {
+  int sfFormat = 0;
+  Status status = CheckDestination(path, format, &sfFormat);
+  if (!status.ok()) return status;
+
+  PathParts parts = SplitPath(path);
+  // Cut a long name so the temporary one still fits the system's limit.
+  std::string stem = parts.name.substr(0, NAME_MAX - kTemporaryAffixes);
+  std::string pattern = parts.directory + "/." + stem + ".XXXXXX";
+  std::vector<char> temporaryPath(pattern.begin(), pattern.end());
+  temporaryPath.push_back('\0');
+  int fd = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
+  if (fd < 0) return CreateFailure(path, parts.directory, errno);
+  std::string created(temporaryPath.data());
+  if (::fchmod(fd, NewFileMode()) != 0) {
+    int error = errno;
+    ::close(fd);
+    ::unlink(created.c_str());
+    return WriteFailure(path, error);
+  }
+  auto file = std::make_unique<FileOutput>(path, std::move(created), fd, format);
+  status = file->Open(format, sfFormat);
+  if (!status.ok()) return status;
+  *output = std::move(file);
+  return Status::Ok();
+}
+
+}  // namespace orvtts

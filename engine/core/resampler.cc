@@ -1,0 +1,123 @@
+#include "resampler.h"
+
+#include <soxr.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace orvtts {
+
+namespace {
+
+// Enough idle resamplers for a few outputs at once without hoarding memory.
+constexpr size_t kIdleLimit = 8;
+
+// Room for the filter's fluctuating output around the exact rate ratio.
+constexpr size_t kOutputSlack = 64;
+
+struct ResamplerPool {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<Resampler>> idle;
+};
+
+ResamplerPool& Pool() {
+  // Never destroyed: outputs held by static objects give their resamplers
+  // back during exit, possibly after a function-local static would be gone.
+  static ResamplerPool& pool = *new ResamplerPool;
+  return pool;
+}
+
+}  // namespace
+
+Resampler::Resampler(soxr* state, int inRate, int outRate)
+    : state_(state), inRate_(inRate), outRate_(outRate) {}
+
+Resampler::~Resampler() { soxr_delete(state_); }
+
+Status Resampler::Failure(const char* reason) const {
+  return Status::Fail(ErrorCode::Resample, "cannot resample from " + std::to_string(inRate_) +
+                                               " Hz to " + std::to_string(outRate_) +
+                                               " Hz: " + reason);
+}
+
+Status Resampler::Process(const int16_t* samples, size_t count, std::vector<int16_t>* out) {
+  size_t used = out->size();
+  size_t consumed = 0;
+  while (consumed < count) {
+    size_t left = count - consumed;
+    size_t room = static_cast<size_t>(static_cast<uint64_t>(left) * outRate_ / inRate_) + kOutputSlack;
+    out->resize(used + room);
+    size_t taken = 0;
+    size_t produced = 0;
+    soxr_error_t error = soxr_process(state_, samples + consumed, left, &taken,
+                                      out->data() + used, room, &produced);
+    if (error != nullptr) {
+      out->resize(used);
+      return Failure(error);
+    }
+    consumed += taken;
+    used += produced;
+  }
+  out->resize(used);
+  return Status::Ok();
+}
+
+Status Resampler::Flush(std::vector<int16_t>* out) {
+  size_t used = out->size();
+  for (;;) {
+    size_t room = static_cast<size_t>(outRate_ / 10) + kOutputSlack;
+    out->resize(used + room);
+    size_t produced = 0;
+    soxr_error_t error = soxr_process(state_, nullptr, 0, nullptr, out->data() + used, room, &produced);
+    if (error != nullptr) {
+      out->resize(used);
+      return Failure(error);
+    }
+    used += produced;
+    if (produced == 0) break;
+  }
+  out->resize(used);
+  if (!Clear()) return Failure(soxr_error(state_));
+  return Status::Ok();
+}
+
+bool Resampler::Clear() { return soxr_clear(state_) == nullptr; }
+
+Status AcquireResampler(int inRate, int outRate, std::unique_ptr<Resampler>* resampler) {
+  {
+    ResamplerPool& pool = Pool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    auto found = std::find_if(pool.idle.begin(), pool.idle.end(), [&](const auto& idle) {
+      return idle->inRate() == inRate && idle->outRate() == outRate;
+    });
+    if (found != pool.idle.end()) {
+      *resampler = std::move(*found);
+      pool.idle.erase(found);
+      return Status::Ok();
+    }
+  }
+  soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+  io.flags |= SOXR_NO_DITHER;  // dither is random noise: it would make output differ run to run
+  soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+  soxr_error_t error = nullptr;
+  soxr_t state = soxr_create(inRate, outRate, 1, &error, &io, &quality, &runtime);
+  if (state == nullptr || error != nullptr) {
+    soxr_delete(state);
+    return Status::Fail(ErrorCode::Resample,
+                        "cannot resample from " + std::to_string(inRate) + " Hz to " +
+                            std::to_string(outRate) + " Hz: " + (error ? error : "no resampler"));
+  }
+  *resampler = std::make_unique<Resampler>(state, inRate, outRate);
+  return Status::Ok();
+}
+
+void ReleaseResampler(std::unique_ptr<Resampler> resampler) {
+  if (!resampler || !resampler->Clear()) return;
+  ResamplerPool& pool = Pool();
+  std::lock_guard<std::mutex> lock(pool.mutex);
+  if (pool.idle.size() >= kIdleLimit) pool.idle.erase(pool.idle.begin());
+  pool.idle.push_back(std::move(resampler));
+}
+
+}  // namespace orvtts

@@ -1,0 +1,56 @@
+// Resampler: streaming conversion of mono 16-bit samples from one rate to
+// another with libsoxr (high quality, no dither, so the same samples always
+// give the same output). Resamplers are pooled per rate pair because building
+// the filter costs more than resampling a short message.
+#ifndef ORVTTS_CORE_RESAMPLER_H
+#define ORVTTS_CORE_RESAMPLER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "status.h"
+
+struct soxr;
+
+namespace orvtts {
+
+class Resampler {
+ public:
+  // Takes over state, a soxr resampler from inRate to outRate.
+  Resampler(soxr* state, int inRate, int outRate);
+  ~Resampler();
+  Resampler(const Resampler&) = delete;
+  Resampler& operator=(const Resampler&) = delete;
+
+  int inRate() const { return inRate_; }
+  int outRate() const { return outRate_; }
+
+  // Appends the output for count more input samples to out.
+  Status Process(const int16_t* samples, size_t count, std::vector<int16_t>* out);
+  // Appends what the filter still holds to out and makes the resampler ready
+  // for a fresh signal.
+  Status Flush(std::vector<int16_t>* out);
+
+ private:
+  friend void ReleaseResampler(std::unique_ptr<Resampler>);
+  // Returns the resampler to its freshly created state.
+  bool Clear();
+  Status Failure(const char* reason) const;
+
+  soxr* state_;
+  int inRate_;
+  int outRate_;
+};
+
+// Takes an idle resampler for the rate pair from the process-wide pool, or
+// makes a new one.
+Status AcquireResampler(int inRate, int outRate, std::unique_ptr<Resampler>* resampler);
+
+// Gives a resampler back to the pool, whatever its state.
+void ReleaseResampler(std::unique_ptr<Resampler> resampler);
+
+}  // namespace orvtts
+
+#endif
