@@ -6,8 +6,6 @@
 #include "option_list.h"
 #include "option_table.h"
 
-enum { LOGO_VERSION_SIZE = 512 };
-
 static const char OWNERSHIP_NOTICE[] =
     "Copyright (C) 2026 the SpeechBatchMaker developers. Free software under the GPL, version 3 or later.\n";
 
@@ -27,10 +25,10 @@ static const char* const DESCRIPTION_LINES[] = {
 void logo() {
   // Filled anew on every call; empty if the engine writes nothing, and cut at
   // its last byte so nothing beyond the buffer is printed.
-  char versionText[LOGO_VERSION_SIZE];
+  char versionText[TTS7_VERSION_BUFFER_SIZE];
   versionText[0] = '\0';
   ttsGetVersionInfo(versionText);
-  versionText[LOGO_VERSION_SIZE - 1] = '\0';
+  versionText[TTS7_VERSION_BUFFER_SIZE - 1] = '\0';
   std::fputs("--------------------- SpeechBatchMaker -------------------------\n", stderr);
   std::fputs(OWNERSHIP_NOTICE, stderr);
   std::fprintf(stderr, "%s\nMultilingual Text-To-Speech Synthesis System.\n", versionText);
