@@ -88,8 +88,7 @@ Status ChooseFileFormat(const std::string& path, const AudioFormat& format, int*
   info.format = container->format | CodingSubtype(format.coding);
   if (!sf_format_check(&info)) {
     return Status::Fail(ErrorCode::Coding, "a \"" + extension + "\" file cannot hold " +
-                                               CodingName(format.coding) + " samples at " +
-                                               std::to_string(format.sampleRate) + " Hz");
+                                               CodingName(format.coding) + " samples");
   }
   *sfFormat = info.format;
   return Status::Ok();
