@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -164,7 +165,7 @@ class FileOutput : public AudioOutput {
   Status Finish() override;
 
  private:
-  Status WriteFrames();
+  Status WriteFrames(std::span<const int16_t> frames);
   // Records the first failure and removes the temporary file.
   Status Failed(Status failure);
   // The failure for what the file or libsndfile reported.
@@ -176,8 +177,8 @@ class FileOutput : public AudioOutput {
   BufferedFile file_;
   SNDFILE* sound_ = nullptr;
   FrameConverter converter_;
-  std::vector<int16_t> frames_;
   Status failure_;
+  bool wroteFrames_ = false;
   bool finished_ = false;
 };
 
@@ -211,11 +212,11 @@ void FileOutput::Abandon() {
   temporaryPath_.clear();
 }
 
-Status FileOutput::WriteFrames() {
-  sf_count_t count = static_cast<sf_count_t>(frames_.size() / converter_.channels());
-  sf_count_t written = sf_writef_short(sound_, frames_.data(), count);
-  frames_.clear();
-  if (written != count) return Failed(FileFailure());
+Status FileOutput::WriteFrames(std::span<const int16_t> frames) {
+  sf_count_t count = static_cast<sf_count_t>(frames.size() / converter_.channels());
+  if (count == 0) return Status::Ok();
+  if (sf_writef_short(sound_, frames.data(), count) != count) return Failed(FileFailure());
+  wroteFrames_ = true;
   return Status::Ok();
 }
 
@@ -224,17 +225,24 @@ Status FileOutput::Write(const int16_t* samples, size_t count, int sourceRate) {
   if (finished_) {
     return Status::Fail(ErrorCode::Argument, Quoted(path_) + " is complete and takes no more sound");
   }
-  Status converted = converter_.Convert(samples, count, sourceRate, &frames_);
+  std::span<const int16_t> frames;
+  Status converted = converter_.Convert(samples, count, sourceRate, &frames);
   if (!converted.ok()) return Failed(converted);
-  return WriteFrames();
+  return WriteFrames(frames);
 }
 
 Status FileOutput::Finish() {
   if (!failure_.ok() || finished_) return failure_;
-  Status drained = converter_.Drain(&frames_);
+  std::span<const int16_t> frames;
+  Status drained = converter_.Drain(&frames);
   if (!drained.ok()) return Failed(drained);
-  Status written = WriteFrames();
+  Status written = WriteFrames(frames);
   if (!written.ok()) return written;
+  // libsndfile starts a FLAC stream at its first frames; without any it
+  // would leave an empty file that no reader accepts.
+  if (!wroteFrames_ && sf_command(sound_, SFC_UPDATE_HEADER_NOW, nullptr, 0) != 0) {
+    return Failed(FileFailure());
+  }
   // Closing writes the header and whatever libsndfile still holds.
   int closed = sf_close(sound_);
   sound_ = nullptr;

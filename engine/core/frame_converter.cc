@@ -1,60 +1,80 @@
 #include "frame_converter.h"
 
+#include <string>
 #include <utility>
 
 namespace orvtts {
 
 FrameConverter::~FrameConverter() { ReleaseResampler(std::move(resampler_)); }
 
-void FrameConverter::LayOut(const int16_t* samples, size_t count, std::vector<int16_t>* frames) const {
+void FrameConverter::LayOut(const int16_t* samples, size_t count) {
   if (channels_ == 1) {
-    frames->insert(frames->end(), samples, samples + count);
+    converted_.insert(converted_.end(), samples, samples + count);
     return;
   }
-  size_t start = frames->size();
-  frames->resize(start + count * channels_);
-  int16_t* frame = frames->data() + start;
+  size_t start = converted_.size();
+  converted_.resize(start + count * channels_);
+  int16_t* frame = converted_.data() + start;
   for (size_t i = 0; i < count; ++i) {
     for (int c = 0; c < channels_; ++c) *frame++ = samples[i];
   }
 }
 
-void FrameConverter::LayOutResampled(std::vector<int16_t>* frames) {
-  LayOut(mono_.data(), mono_.size(), frames);
-  mono_.clear();
+Status FrameConverter::DrainResampler() {
+  Status flushed;
+  if (channels_ == 1) {
+    flushed = resampler_->Flush(&converted_);
+  } else {
+    flushed = resampler_->Flush(&mono_);
+    LayOut(mono_.data(), mono_.size());
+    mono_.clear();
+  }
+  ReleaseResampler(std::move(resampler_));
+  return flushed;
 }
 
 Status FrameConverter::Convert(const int16_t* samples, size_t count, int sourceRate,
-                               std::vector<int16_t>* frames) {
+                               std::span<const int16_t>* frames) {
+  converted_.clear();
+  *frames = {};
   if (sourceRate <= 0) {
     return Status::Fail(ErrorCode::Resample, "cannot resample from " + std::to_string(sourceRate) + " Hz");
   }
   if (resampler_ && resampler_->inRate() != sourceRate) {
-    // A new voice at another rate: finish the old signal before the new one.
-    Status drained = Drain(frames);
-    ReleaseResampler(std::move(resampler_));
+    // A voice at another rate: the old signal ends before the new one starts.
+    Status drained = DrainResampler();
     if (!drained.ok()) return drained;
   }
   if (sourceRate == outRate_) {
-    LayOut(samples, count, frames);
-    return Status::Ok();
+    if (channels_ == 1 && converted_.empty()) {
+      *frames = {samples, count};
+      return Status::Ok();
+    }
+    LayOut(samples, count);
+  } else {
+    if (!resampler_) {
+      Status acquired = AcquireResampler(sourceRate, outRate_, &resampler_);
+      if (!acquired.ok()) return acquired;
+    }
+    std::vector<int16_t>* target = channels_ == 1 ? &converted_ : &mono_;
+    Status processed = resampler_->Process(samples, count, target);
+    if (!processed.ok()) return processed;
+    if (channels_ != 1) {
+      LayOut(mono_.data(), mono_.size());
+      mono_.clear();
+    }
   }
-  if (!resampler_) {
-    Status acquired = AcquireResampler(sourceRate, outRate_, &resampler_);
-    if (!acquired.ok()) return acquired;
-  }
-  if (channels_ == 1) return resampler_->Process(samples, count, frames);
-  Status processed = resampler_->Process(samples, count, &mono_);
-  if (processed.ok()) LayOutResampled(frames);
-  return processed;
+  *frames = converted_;
+  return Status::Ok();
 }
 
-Status FrameConverter::Drain(std::vector<int16_t>* frames) {
+Status FrameConverter::Drain(std::span<const int16_t>* frames) {
+  converted_.clear();
+  *frames = {};
   if (!resampler_) return Status::Ok();
-  if (channels_ == 1) return resampler_->Flush(frames);
-  Status flushed = resampler_->Flush(&mono_);
-  if (flushed.ok()) LayOutResampled(frames);
-  return flushed;
+  Status drained = DrainResampler();
+  if (drained.ok()) *frames = converted_;
+  return drained;
 }
 
 }  // namespace orvtts

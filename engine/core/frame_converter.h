@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "resampler.h"
@@ -22,22 +23,25 @@ class FrameConverter {
 
   int channels() const { return channels_; }
 
-  // Appends the frames for count samples taken at sourceRate to frames.
-  Status Convert(const int16_t* samples, size_t count, int sourceRate, std::vector<int16_t>* frames);
-  // Appends the frames the resampler still holds; the next Convert starts a
+  // Converts count samples taken at sourceRate. *frames is the interleaved
+  // result until the next call: the samples themselves where nothing needs
+  // changing, so the common case copies nothing.
+  Status Convert(const int16_t* samples, size_t count, int sourceRate, std::span<const int16_t>* frames);
+  // *frames is what the resampler still holds; the next Convert starts a
   // fresh signal.
-  Status Drain(std::vector<int16_t>* frames);
+  Status Drain(std::span<const int16_t>* frames);
 
  private:
-  // Appends mono samples to frames in the destination's channel layout.
-  void LayOut(const int16_t* samples, size_t count, std::vector<int16_t>* frames) const;
-  // Moves what the resampler gave into mono_ to frames.
-  void LayOutResampled(std::vector<int16_t>* frames);
+  // Appends mono samples to converted_ in the destination's channel layout.
+  void LayOut(const int16_t* samples, size_t count);
+  // Appends the resampler's tail to converted_ and lets the resampler go.
+  Status DrainResampler();
 
   int outRate_;
   int channels_;
   std::unique_ptr<Resampler> resampler_;  // null while the source rate is the destination's
   std::vector<int16_t> mono_;              // resampler output awaiting the channel layout
+  std::vector<int16_t> converted_;         // the frames handed out
 };
 
 }  // namespace orvtts

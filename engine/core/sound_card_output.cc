@@ -3,7 +3,7 @@
 
 #include <cstdarg>
 #include <mutex>
-#include <vector>
+#include <span>
 
 #include "audio_output.h"
 #include "frame_converter.h"
@@ -41,46 +41,40 @@ class SoundCardOutput : public AudioOutput {
   Status Finish() override;
 
  private:
-  Status Play();
+  Status Play(std::span<const int16_t> frames);
 
   snd_pcm_t* pcm_;
   FrameConverter converter_;
-  std::vector<int16_t> frames_;
 };
 
-Status SoundCardOutput::Play() {
-  const int16_t* frame = frames_.data();
-  snd_pcm_uframes_t left = frames_.size() / converter_.channels();
+Status SoundCardOutput::Play(std::span<const int16_t> frames) {
+  const int16_t* frame = frames.data();
+  snd_pcm_uframes_t left = frames.size() / converter_.channels();
   while (left > 0) {
     snd_pcm_sframes_t played = snd_pcm_writei(pcm_, frame, left);
     if (played < 0) {
       // An underrun (the synthesiser fell behind) or a suspend: resume and retry.
       int recovered = snd_pcm_recover(pcm_, static_cast<int>(played), 1);
-      if (recovered < 0) {
-        frames_.clear();
-        return CardFailure("sound card playback failed", recovered);
-      }
+      if (recovered < 0) return CardFailure("sound card playback failed", recovered);
       continue;
     }
     frame += static_cast<size_t>(played) * converter_.channels();
     left -= static_cast<snd_pcm_uframes_t>(played);
   }
-  frames_.clear();
   return Status::Ok();
 }
 
 Status SoundCardOutput::Write(const int16_t* samples, size_t count, int sourceRate) {
-  Status converted = converter_.Convert(samples, count, sourceRate, &frames_);
-  if (!converted.ok()) {
-    frames_.clear();
-    return converted;
-  }
-  return Play();
+  std::span<const int16_t> frames;
+  Status converted = converter_.Convert(samples, count, sourceRate, &frames);
+  if (!converted.ok()) return converted;
+  return Play(frames);
 }
 
 Status SoundCardOutput::Finish() {
-  Status drained = converter_.Drain(&frames_);
-  if (drained.ok()) drained = Play();
+  std::span<const int16_t> frames;
+  Status drained = converter_.Drain(&frames);
+  if (drained.ok()) drained = Play(frames);
   if (!drained.ok()) return drained;
   int error = snd_pcm_drain(pcm_);
   // Draining stops the stream; preparing it again keeps the card ready for the next message.
@@ -95,8 +89,15 @@ Status SoundCardOutput::Finish() {
 Status OpenSoundCardOutput(const AudioFormat& format, std::unique_ptr<AudioOutput>* output) {
   SilenceAlsa();
   snd_pcm_t* pcm = nullptr;
-  int error = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0);
+  // Opened without blocking, so a busy card is an error rather than a wait
+  // for whoever holds it; played with blocking writes.
+  int error = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
   if (error < 0) return CardFailure("cannot open the sound card", error);
+  error = snd_pcm_nonblock(pcm, 0);
+  if (error < 0) {
+    snd_pcm_close(pcm);
+    return CardFailure("cannot open the sound card", error);
+  }
   // The card plays linear samples whatever the coding: A-law and Mu-law describe files.
   error = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
                              static_cast<unsigned int>(format.channels),

@@ -35,8 +35,13 @@ SoundFile ReadSoundFile(const std::string& path, SF_INFO hint = {}) {
   SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &file.info);
   if (sound == nullptr) return file;
   file.opened = true;
-  file.frames.resize(static_cast<size_t>(file.info.frames * file.info.channels));
-  sf_readf_short(sound, file.frames.data(), file.info.frames);
+  // Read to the end: an empty FLAC stream states no length.
+  std::vector<int16_t> block(4096 * static_cast<size_t>(file.info.channels));
+  sf_count_t got;
+  while ((got = sf_readf_short(sound, block.data(), 4096)) > 0) {
+    file.frames.insert(file.frames.end(), block.begin(), block.begin() + got * file.info.channels);
+  }
+  file.info.frames = static_cast<sf_count_t>(file.frames.size()) / file.info.channels;
   sf_close(sound);
   return file;
 }
@@ -109,6 +114,21 @@ TEST(FileOutput, WritesTheContainerCodingRateAndChannelsAsked) {
     }
   }
   EXPECT_EQ(tmp.List().size(), std::size(cases));  // no temporary file left
+}
+
+TEST(FileOutput, GivesAValidEmptyFileForNoSound) {
+  TempDir tmp;
+  for (const char* name : {"empty.wav", "empty.flac", "empty.au", "empty.caf"}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<AudioOutput> output;
+    ASSERT_TRUE(OpenFileOutput(tmp.File(name), Format(16000), &output).ok());
+    ASSERT_TRUE(output->Write(nullptr, 0, 22050).ok());
+    ASSERT_TRUE(output->Finish().ok());
+    SoundFile file = ReadSoundFile(tmp.File(name));
+    EXPECT_TRUE(file.opened);
+    EXPECT_EQ(file.info.samplerate, 16000);
+    EXPECT_EQ(file.info.frames, 0);
+  }
 }
 
 TEST(FileOutput, KeepsSamplesUnchangedWhenTheRateIsTheDestinations) {
