@@ -239,10 +239,9 @@ Status FileOutput::Finish() {
   Status written = WriteFrames(frames);
   if (!written.ok()) return written;
   // libsndfile starts a FLAC stream at its first frames; without any it
-  // would leave an empty file that no reader accepts.
-  if (!wroteFrames_ && sf_command(sound_, SFC_UPDATE_HEADER_NOW, nullptr, 0) != 0) {
-    return Failed(FileFailure());
-  }
+  // would leave an empty file that no reader accepts. A failure to write
+  // the header shows when closing.
+  if (!wroteFrames_) sf_command(sound_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
   // Closing writes the header and whatever libsndfile still holds.
   int closed = sf_close(sound_);
   sound_ = nullptr;
