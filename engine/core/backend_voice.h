@@ -1,0 +1,48 @@
+// BackendVoice: one voice of a synthesis backend, loaded once and kept for the
+// life of the process. It turns UTF-8 text into 16-bit mono samples at its
+// native rate; nothing else.
+#ifndef ORVTTS_CORE_BACKEND_VOICE_H
+#define ORVTTS_CORE_BACKEND_VOICE_H
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "status.h"
+
+namespace orvtts {
+
+class BackendVoice {
+ public:
+  // languages: lower-case codes such as "en-us", the mother tongue first.
+  BackendVoice(std::string name, std::string backend, std::vector<std::string> languages)
+      : name_(std::move(name)), backend_(std::move(backend)), languages_(std::move(languages)) {}
+  virtual ~BackendVoice() = default;
+  BackendVoice(const BackendVoice&) = delete;
+  BackendVoice& operator=(const BackendVoice&) = delete;
+
+  const std::string& name() const { return name_; }        // "rms", "de"
+  const std::string& backend() const { return backend_; }  // "Flite", "eSpeak NG"
+  const std::vector<std::string>& languages() const { return languages_; }
+  bool Speaks(const std::string& language) const {
+    for (const std::string& own : languages_) {
+      if (own == language) return true;
+    }
+    return false;
+  }
+
+  virtual int sampleRate() const = 0;
+  // Appends the samples of text to *samples. The text holds no control
+  // characters but line ends and tabs.
+  virtual Status Synthesize(const std::string& text, std::vector<int16_t>* samples) const = 0;
+
+ private:
+  std::string name_;
+  std::string backend_;
+  std::vector<std::string> languages_;
+};
+
+}  // namespace orvtts
+
+#endif

@@ -1,0 +1,94 @@
+#include "flite_backend.h"
+
+#include <csetjmp>
+
+extern "C" {
+#include <flite/flite.h>
+#include <flite/flite_version.h>
+
+cst_voice* register_cmu_us_kal(const char* voxdir);
+cst_voice* register_cmu_us_kal16(const char* voxdir);
+cst_voice* register_cmu_us_rms(const char* voxdir);
+cst_voice* register_cmu_us_slt(const char* voxdir);
+cst_voice* register_cmu_us_awb(const char* voxdir);
+}
+
+#include "fixed_random_sequence.h"
+#include "stderr_capture.h"
+
+namespace orvtts {
+namespace {
+
+// Flite ends the process on an internal error unless cst_errjmp points at a
+// jump buffer; with one it jumps back here and the read fails instead. Only
+// plain C frames lie between the setjmp and the jump.
+cst_wave* TextToWaveGuarded(const char* text, cst_voice* voice) {
+  std::jmp_buf guard;
+  std::jmp_buf* outer = cst_errjmp;
+  cst_wave* volatile wave = nullptr;
+  cst_errjmp = &guard;
+  if (setjmp(guard) == 0) wave = flite_text_to_wave(text, voice);
+  cst_errjmp = outer;
+  return wave;
+}
+
+class FliteVoice : public BackendVoice {
+ public:
+  FliteVoice(cst_voice* voice, int sampleRate)
+      : BackendVoice(voice->name, "Flite", {"en-us", "en"}), voice_(voice), sampleRate_(sampleRate) {}
+
+  int sampleRate() const override { return sampleRate_; }
+
+  Status Synthesize(const std::string& text, std::vector<int16_t>* samples) const override {
+    StderrCapture flitesOwnMessages;
+    FixedRandomSequence sameNoiseEveryTime;
+    cst_wave* wave = TextToWaveGuarded(text.c_str(), voice_);
+    if (wave == nullptr) {
+      std::string reason = flitesOwnMessages.Text();
+      return Status::Fail(ErrorCode::Synthesis, "Flite voice \"" + name() + "\" failed to speak" +
+                                                    (reason.empty() ? "" : ": " + reason));
+    }
+    // A wave at another rate than the voice announced would play at the wrong
+    // pitch; no Flite voice does that, but the check costs nothing.
+    Status status;
+    if (wave->sample_rate != sampleRate_ || wave->num_channels != 1) {
+      status = Status::Fail(ErrorCode::Synthesis,
+                            "Flite voice \"" + name() + "\" produced an unexpected format");
+    } else if (wave->num_samples > 0) {
+      samples->insert(samples->end(), wave->samples, wave->samples + wave->num_samples);
+    }
+    delete_wave(wave);
+    return status;
+  }
+
+ private:
+  cst_voice* voice_;
+  int sampleRate_;
+};
+
+struct FliteVoiceEntry {
+  cst_voice* (*registerVoice)(const char*);
+  int sampleRate;
+};
+
+const FliteVoiceEntry kFliteVoices[] = {
+    {register_cmu_us_kal, 8000},   {register_cmu_us_kal16, 16000}, {register_cmu_us_rms, 16000},
+    {register_cmu_us_slt, 16000}, {register_cmu_us_awb, 16000},
+};
+
+}  // namespace
+
+std::vector<std::unique_ptr<BackendVoice>> LoadFliteVoices() {
+  StderrCapture silence;
+  flite_init();
+  std::vector<std::unique_ptr<BackendVoice>> voices;
+  for (const FliteVoiceEntry& entry : kFliteVoices) {
+    cst_voice* voice = entry.registerVoice(nullptr);
+    if (voice != nullptr) voices.push_back(std::make_unique<FliteVoice>(voice, entry.sampleRate));
+  }
+  return voices;
+}
+
+std::string FliteVersion() { return std::string("Flite ") + FLITE_PROJECT_VERSION; }
+
+}  // namespace orvtts

@@ -1,0 +1,107 @@
+#include "voice_registry.h"
+
+#include <cctype>
+
+#include "flite_backend.h"
+
+namespace orvtts {
+namespace {
+
+std::string Lower(const std::string& text) {
+  std::string lower = text;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// "en_US" and "EN-us" are both "en-us".
+std::string LanguageCode(const std::string& text) {
+  std::string code = Lower(text);
+  for (char& c : code) {
+    if (c == '_') c = '-';
+  }
+  return code;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+// rms and kal16 are the most intelligible English voices we have; each
+// persona takes one, so the two generations' defaults sound different.
+const std::vector<Persona>& Personas() {
+  static const std::vector<Persona> personas = {
+      {"Narvo", "rms", "en-us"},
+      {"Serevino", "kal16", "en-us"},
+  };
+  return personas;
+}
+
+VoiceRegistry& VoiceRegistry::Get() {
+  static VoiceRegistry registry;
+  return registry;
+}
+
+VoiceRegistry::VoiceRegistry() : flite_(LoadFliteVoices()) { espeakStatus_ = LoadEspeakVoices(&espeak_); }
+
+const BackendVoice* VoiceRegistry::FindBackendVoice(const std::string& lowerName) const {
+  for (const auto& voice : flite_) {
+    if (voice->name() == lowerName) return voice.get();
+  }
+  auto byLanguage = espeak_.byLanguage.find(lowerName);
+  if (byLanguage != espeak_.byLanguage.end()) return byLanguage->second;
+  auto byIdentifier = espeak_.byIdentifier.find(lowerName);
+  if (byIdentifier != espeak_.byIdentifier.end()) return byIdentifier->second;
+  return nullptr;
+}
+
+// "de-at" falls back to "de" when eSpeak NG has no voice of its own for it.
+const BackendVoice* VoiceRegistry::FindEspeakLanguage(const std::string& language) const {
+  std::string code = language;
+  for (;;) {
+    auto found = espeak_.byLanguage.find(code);
+    if (found != espeak_.byLanguage.end()) return found->second;
+    size_t dash = code.rfind('-');
+    if (dash == std::string::npos || dash == 0) return nullptr;
+    code.resize(dash);
+  }
+}
+
+Status VoiceRegistry::Find(const std::string& name, const std::string& language,
+                           SpeakingVoice* voice) const {
+  std::string lowerName = Lower(name);
+  const BackendVoice* own = nullptr;
+  std::string motherTongue;
+  for (const Persona& persona : Personas()) {
+    if (Lower(persona.name) == lowerName) {
+      own = FindBackendVoice(persona.backendVoice);
+      motherTongue = persona.motherTongue;
+    }
+  }
+  if (own == nullptr) {
+    own = FindBackendVoice(lowerName);
+    if (own != nullptr) motherTongue = own->languages().empty() ? "" : own->languages().front();
+  }
+  if (own == nullptr) {
+    std::string message = "unknown voice or persona " + Quoted(name);
+    if (!espeakStatus_.ok() && !espeakStatus_.message().empty()) {
+      message += " (" + espeakStatus_.message().substr(0, espeakStatus_.message().size() - 1) + ")";
+    }
+    return Status::Fail(ErrorCode::Voice, message);
+  }
+  voice->name = name;
+  voice->backend = own;
+  voice->language = motherTongue;
+  if (language.empty()) return Status::Ok();
+
+  std::string code = LanguageCode(language);
+  voice->language = code;
+  if (own->Speaks(code)) return Status::Ok();
+  const BackendVoice* standIn = FindEspeakLanguage(code);
+  if (standIn == nullptr) {
+    return Status::Fail(ErrorCode::Language, "unknown language " + Quoted(language) + " for voice " + Quoted(name));
+  }
+  voice->backend = standIn;
+  return Status::Ok();
+}
+
+}  // namespace orvtts

@@ -1,0 +1,62 @@
+// VoiceRegistry: every voice the engines can speak with, by name. Personas
+// (a name, a backend voice and a mother tongue) come first, then each
+// backend voice under its own name: the Flite voices ("rms", "kal16", ...)
+// and eSpeak NG's languages ("en-us", "de", "it", ...) and voice files
+// ("gmw/de"). Names compare case-insensitively.
+#ifndef ORVTTS_CORE_VOICE_REGISTRY_H
+#define ORVTTS_CORE_VOICE_REGISTRY_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend_voice.h"
+#include "espeak_backend.h"
+#include "status.h"
+
+namespace orvtts {
+
+// What a name resolved to: the backend voice that speaks, and the language.
+struct SpeakingVoice {
+  std::string name;      // as the caller wrote it
+  const BackendVoice* backend = nullptr;
+  std::string language;  // lower case, such as "en-us"
+};
+
+// A persona: one of our own speakers over a backend voice.
+struct Persona {
+  const char* name;
+  const char* backendVoice;
+  const char* motherTongue;
+};
+
+// Narvo and Serevino, the defaults of the two engine generations.
+const std::vector<Persona>& Personas();
+
+class VoiceRegistry {
+ public:
+  // Loads the backends on first use; they stay loaded for the process.
+  static VoiceRegistry& Get();
+
+  // Resolves name. With an empty language the voice speaks its mother
+  // tongue; with one (such as "de" or "en_US") the voice speaks it if it can,
+  // otherwise the eSpeak NG voice of that language speaks instead. Fails with
+  // ErrorCode::Voice or ErrorCode::Language naming what is unknown.
+  Status Find(const std::string& name, const std::string& language, SpeakingVoice* voice) const;
+
+  const std::vector<std::unique_ptr<BackendVoice>>& fliteVoices() const { return flite_; }
+  const EspeakVoices& espeakVoices() const { return espeak_; }
+
+ private:
+  VoiceRegistry();
+  const BackendVoice* FindBackendVoice(const std::string& lowerName) const;
+  const BackendVoice* FindEspeakLanguage(const std::string& language) const;
+
+  std::vector<std::unique_ptr<BackendVoice>> flite_;
+  EspeakVoices espeak_;
+  Status espeakStatus_;  // why eSpeak NG voices are missing, if they are
+};
+
+}  // namespace orvtts
+
+#endif

@@ -1,0 +1,77 @@
+#include "voice_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orvtts {
+namespace {
+
+struct FindCase {
+  const char* name;
+  const char* language;
+  const char* backend;      // "Flite" or "eSpeak NG"
+  const char* backendVoice; // empty: any voice of that backend that speaks the language
+  const char* speaks;       // the language the voice then speaks
+};
+
+TEST(VoiceRegistry, FindsPersonasAndBackendVoicesByName) {
+  const FindCase cases[] = {
+      {"Narvo", "", "Flite", "rms", "en-us"},
+      {"SEREVINO", "", "Flite", "kal16", "en-us"},
+      {"narvo", "en", "Flite", "rms", "en"},
+      {"Narvo", "EN_us", "Flite", "rms", "en-us"},
+      {"Serevino", "de", "eSpeak NG", "", "de"},
+      {"Narvo", "en-gb", "eSpeak NG", "", "en-gb"},
+      {"Serevino", "de-AT", "eSpeak NG", "", "de-at"},  // German stands in for a missing variant
+      {"rms", "", "Flite", "rms", "en-us"},
+      {"Kal", "", "Flite", "kal", "en-us"},
+      {"awb", "", "Flite", "awb", "en-us"},
+      {"slt", "it", "eSpeak NG", "", "it"},
+      {"de", "", "eSpeak NG", "de", "de"},
+      {"IT", "", "eSpeak NG", "it", "it"},
+      {"en-us", "", "eSpeak NG", "en-us", "en-us"},
+      {"gmw/de", "", "eSpeak NG", "de", "de"},
+  };
+  for (const FindCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " / " + c.language);
+    SpeakingVoice voice;
+    Status status = VoiceRegistry::Get().Find(c.name, c.language, &voice);
+    ASSERT_TRUE(status.ok()) << status.message();
+    EXPECT_EQ(voice.backend->backend(), c.backend);
+    if (*c.backendVoice != 0) {
+      EXPECT_EQ(voice.backend->name(), c.backendVoice);
+    }
+    EXPECT_EQ(voice.language, c.speaks);
+    if (std::string(c.backend) == "eSpeak NG" && *c.language != 0) {
+      std::string base = std::string(c.language).substr(0, 2);
+      for (char& ch : base) ch = static_cast<char>(std::tolower(ch));
+      EXPECT_TRUE(voice.backend->Speaks(base) || voice.backend->Speaks(voice.language)) << voice.backend->name();
+    }
+  }
+}
+
+TEST(VoiceRegistry, PersonasUseDifferentVoices) {
+  SpeakingVoice narvo;
+  SpeakingVoice serevino;
+  ASSERT_TRUE(VoiceRegistry::Get().Find("Narvo", "", &narvo).ok());
+  ASSERT_TRUE(VoiceRegistry::Get().Find("Serevino", "", &serevino).ok());
+  EXPECT_NE(narvo.backend, serevino.backend);
+}
+
+TEST(VoiceRegistry, UnknownNamesAreErrorsNamingThem) {
+  SpeakingVoice voice;
+  Status status = VoiceRegistry::Get().Find("Nobody", "", &voice);
+  EXPECT_EQ(status.code(), ErrorCode::Voice);
+  EXPECT_EQ(status.message(), "unknown voice or persona \"Nobody\"\n");
+
+  status = VoiceRegistry::Get().Find("", "", &voice);
+  EXPECT_EQ(status.code(), ErrorCode::Voice);
+
+  status = VoiceRegistry::Get().Find("Serevino", "xx-klingon", &voice);
+  EXPECT_EQ(status.code(), ErrorCode::Language);
+  EXPECT_EQ(status.message(), "unknown language \"xx-klingon\" for voice \"Serevino\"\n");
+}
+
+}  // namespace
+}  // namespace orvtts
