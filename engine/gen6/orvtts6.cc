@@ -1,17 +1,300 @@
-// Placeholder until the speaking engine lands: every operation refuses.
+// OrvTTS6.so: the generation-6 C interface over the speech core. An instance
+// holds a voice (rate and coding included) and a destination: a sound file
+// that reads append to until it is completed, or the sound card.
 #include "OrvTTS6.h"
 
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio_format.h"
+#include "audio_output.h"
+#include "engine_version.h"
+#include "guarded_call.h"
+#include "status.h"
+#include "synthesizer.h"
+#include "text_decoding.h"
+#include "text_file.h"
+#include "voice_registry.h"
+
+using orvtts::ErrorCode;
+using orvtts::Status;
+
+static_assert(TTS6_E_ARGUMENT == int(ErrorCode::Argument) && TTS6_E_NO_MEMORY == int(ErrorCode::NoMemory) &&
+              TTS6_E_HANDLE == int(ErrorCode::Handle) && TTS6_E_VOICE == int(ErrorCode::Voice) &&
+              TTS6_E_LANGUAGE == int(ErrorCode::Language) && TTS6_E_RATE == int(ErrorCode::Rate) &&
+              TTS6_E_CODING == int(ErrorCode::Coding) && TTS6_E_CHANNELS == int(ErrorCode::Channels) &&
+              TTS6_E_DESTINATION == int(ErrorCode::Destination) &&
+              TTS6_E_EXTENSION == int(ErrorCode::Extension) &&
+              TTS6_E_UNAVAILABLE == int(ErrorCode::Unavailable) &&
+              TTS6_E_NO_DIRECTORY == int(ErrorCode::NoDirectory) &&
+              TTS6_E_NOT_WRITABLE == int(ErrorCode::NotWritable) &&
+              TTS6_E_NO_DESTINATION == int(ErrorCode::NoDestination) &&
+              TTS6_E_WRITE == int(ErrorCode::Write) && TTS6_E_DISK_FULL == int(ErrorCode::DiskFull) &&
+              TTS6_E_TEXT_FILE == int(ErrorCode::TextFile) && TTS6_E_ENCODING == int(ErrorCode::Encoding) &&
+              TTS6_E_SYNTHESIS == int(ErrorCode::Synthesis) &&
+              TTS6_E_SOUND_CARD == int(ErrorCode::SoundCard) && TTS6_E_NO_VOICE == int(ErrorCode::NoVoice) &&
+              TTS6_E_READ_MODE == int(ErrorCode::ReadMode) && TTS6_E_TEMPLATE == int(ErrorCode::Template) &&
+              TTS6_E_NAME_TOO_LONG == int(ErrorCode::NameTooLong) &&
+              TTS6_E_INTERRUPTED == int(ErrorCode::Interrupted) &&
+              TTS6_E_RESAMPLE == int(ErrorCode::Resample),
+              "the header's error codes are orvtts::ErrorCode's");
+
+struct TTS6VoiceRec {
+  orvtts::SpeakingVoice voice;
+  orvtts::AudioFormat format;
+  std::string coding;  // the one-letter text it was opened with
+};
+
+struct TTS6InstanceRec {
+  std::unique_ptr<TTS6VoiceRec> voice;
+  std::unique_ptr<orvtts::AudioOutput> output;
+  bool toFile = false;         // output is a file destination, not the sound card
+  std::string fileName;        // of the file destination
+  std::string lostFileName;    // a file destination that a failed read abandoned
+  std::string lastError;
+};
+
+namespace {
+
+struct Session {
+  std::vector<std::unique_ptr<TTS6InstanceRec>> instances;
+  std::string lastError;  // of a failure that concerns no known instance
+};
+
+Session& TheSession() {
+  static Session session;
+  return session;
+}
+
+TTS6InstanceRec* FindInstance(TTS6Instance handle) {
+  for (const auto& instance : TheSession().instances) {
+    if (instance.get() == handle) return instance.get();
+  }
+  return nullptr;
+}
+
+// Keeps the message where ttsGetError will look for it.
+TTS6Status Outcome(TTS6Instance handle, const Status& status) {
+  if (!status.ok()) {
+    TTS6InstanceRec* instance = FindInstance(handle);
+    (instance != nullptr ? instance->lastError : TheSession().lastError) = status.message();
+  }
+  return status.value();
+}
+
+Status UnknownInstance() { return Status::Fail(ErrorCode::Handle, "unknown or released instance handle"); }
+
+std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
+
+Status ParseCoding(const char* coding, orvtts::Coding* parsed) {
+  if (std::strcmp(coding, TTS6_CODING_ALAW) == 0) {
+    *parsed = orvtts::Coding::ALaw;
+  } else if (std::strcmp(coding, TTS6_CODING_MULAW) == 0) {
+    *parsed = orvtts::Coding::MuLaw;
+  } else if (std::strcmp(coding, TTS6_CODING_LINEAR) == 0) {
+    *parsed = orvtts::Coding::Linear16;
+  } else {
+    return Status::Fail(ErrorCode::Coding, "coding " + Quoted(coding) +
+                                               " is not supported: use \"a\" (A-law), \"u\" (Mu-law) or \"l\" (linear)");
+  }
+  return Status::Ok();
+}
+
+void DropDestination(TTS6InstanceRec* instance) {
+  instance->output.reset();  // an unfinished file output leaves no file behind
+  instance->toFile = false;
+  instance->fileName.clear();
+  instance->lostFileName.clear();
+}
+
+Status CompleteDestination(TTS6InstanceRec* instance) {
+  if (instance->output == nullptr) {
+    if (!instance->lostFileName.empty()) {
+      std::string lost = instance->lostFileName;
+      instance->lostFileName.clear();
+      return Status::Fail(ErrorCode::NoDestination,
+                          "no sound file to complete: a failed read abandoned \"" + lost + "\"");
+    }
+    return Status::Fail(ErrorCode::NoDestination, "no audio destination to complete");
+  }
+  Status status = instance->output->Finish();
+  DropDestination(instance);
+  return status;
+}
+
+Status SetDestination(TTS6InstanceRec* instance, const char* destination, const char* fileName,
+                      const char* coding) {
+  DropDestination(instance);
+  if (instance->voice == nullptr) {
+    return Status::Fail(ErrorCode::NoVoice, "no voice is open on the instance: open one before the destination");
+  }
+  const TTS6VoiceRec& voice = *instance->voice;
+  if (coding != nullptr) {
+    orvtts::Coding parsed;
+    Status status = ParseCoding(coding, &parsed);
+    if (!status.ok()) return status;
+    if (voice.coding != coding) {
+      return Status::Fail(ErrorCode::Coding, "coding " + Quoted(coding) + " differs from the voice's coding " +
+                                                 Quoted(voice.coding.c_str()));
+    }
+  }
+  if (std::strcmp(destination, TTS6_AUDIO_FILE) == 0) {
+    if (fileName == nullptr || *fileName == 0) return Status::Fail(ErrorCode::Argument, "no sound file name given");
+    Status status = orvtts::CheckFileDestination(fileName, voice.format);
+    if (status.ok()) status = orvtts::OpenFileOutput(fileName, voice.format, &instance->output);
+    if (!status.ok()) return status;
+    instance->toFile = true;
+    instance->fileName = fileName;
+    return Status::Ok();
+  }
+  if (std::strcmp(destination, TTS6_AUDIO_BOARD) == 0) {
+    if (fileName != nullptr) {
+      return Status::Fail(ErrorCode::Argument, "the sound card takes no file name (" + Quoted(fileName) + " given)");
+    }
+    return orvtts::OpenSoundCardOutput(voice.format, &instance->output);
+  }
+  return Status::Fail(ErrorCode::Destination, "unknown audio destination " + Quoted(destination) +
+                                                  ": use \"" TTS6_AUDIO_FILE "\" or \"" TTS6_AUDIO_BOARD "\"");
+}
+
+Status Read(TTS6InstanceRec* instance, const char* text, int32_t inputKind, int32_t readMode, int32_t reserved,
+            int32_t completion) {
+  if (text == nullptr) return Status::Fail(ErrorCode::Argument, "no text given");
+  if (inputKind != TTS6_INPUT_TEXT && inputKind != TTS6_INPUT_FILE) {
+    return Status::Fail(ErrorCode::ReadMode, "input kind " + std::to_string(inputKind) +
+                                                 " is not supported: use 1 (text) or 2 (text file)");
+  }
+  if (readMode != TTS6_READ_PLAIN && readMode != TTS6_READ_LINES) {
+    return Status::Fail(ErrorCode::ReadMode, "read mode " + std::to_string(readMode) +
+                                                 " is not supported: use 0 (plain) or 10 (line by line)");
+  }
+  if (reserved != 0) return Status::Fail(ErrorCode::Argument, "the fifth argument of ttsRead must be 0");
+  if (completion != TTS6_READ_SYNC) {
+    return Status::Fail(ErrorCode::ReadMode, "completion " + std::to_string(completion) +
+                                                 " is not supported: use 2 (synchronous)");
+  }
+  if (instance->voice == nullptr) return Status::Fail(ErrorCode::NoVoice, "no voice is open on the instance");
+  if (instance->output == nullptr) return Status::Fail(ErrorCode::NoDestination, "no audio destination is set");
+
+  std::string utf8;
+  if (inputKind == TTS6_INPUT_FILE) {
+    std::string contents;
+    Status status = orvtts::ReadTextFile(text, &contents);
+    if (!status.ok()) return status;
+    utf8 = orvtts::DecodeTextFile(contents);
+  } else {
+    size_t length = strnlen(text, orvtts::kMaxTextFileBytes + 1);
+    if (length > orvtts::kMaxTextFileBytes) {
+      return Status::Fail(ErrorCode::Argument,
+                          "the text is longer than " + std::to_string(orvtts::kMaxTextFileBytes) + " bytes");
+    }
+    utf8 = orvtts::DecodeMessage(std::string_view(text, length), orvtts::MessageEncoding::Auto);
+  }
+  orvtts::ReadStyle style = readMode == TTS6_READ_LINES ? orvtts::ReadStyle::Lines : orvtts::ReadStyle::Flowing;
+  Status status = orvtts::Speak(*instance->voice->voice.backend, utf8, style, instance->output.get());
+  if (!status.ok()) {
+    // Part of the text may be in the file already: the file is given up
+    // rather than completed with a hole in it.
+    if (instance->toFile) {
+      std::string lost = instance->fileName;
+      DropDestination(instance);
+      instance->lostFileName = lost;
+    }
+    return status;
+  }
+  // The sound card plays to the end before the read returns.
+  if (!instance->toFile) return instance->output->Finish();
+  return Status::Ok();
+}
+
+}  // namespace
 
 extern "C" {
+
 TTS6Status ttsGetVersionInfo(char* buffer) {
-  std::strcpy(buffer, "OrvTTS6 (no backend)");
-  return 0;
+  return Outcome(nullptr, orvtts::GuardedCall([&] {
+    if (buffer == nullptr) return Status::Fail(ErrorCode::Argument, "no buffer for the version text");
+    orvtts::CopyTerminated(orvtts::EngineVersionText("OrvTTS6"), buffer, TTS6_VERSION_BUFFER_SIZE);
+    return Status::Ok();
+  }));
 }
-TTS6Status ttsNewInstance(TTS6Instance*, const void*, const void*) { return TTS6_E_SYNTHESIS; }
-TTS6Status ttsNewVoice(TTS6Voice*, TTS6Instance, const char*, uint32_t, const char*) { return TTS6_E_SYNTHESIS; }
-TTS6Status ttsSetAudio(TTS6Instance, const char*, const char*, const char*, int32_t) { return TTS6_E_SYNTHESIS; }
-TTS6Status ttsRead(TTS6Instance, const char*, int32_t, int32_t, int32_t, int32_t) { return TTS6_E_SYNTHESIS; }
-const char* ttsGetError(TTS6Instance) { return "no backend\n"; }
-TTS6Status ttsDeleteSession(const void*) { return 0; }
+
+TTS6Status ttsNewInstance(TTS6Instance* instance, const void* reserved1, const void* reserved2) {
+  return Outcome(nullptr, orvtts::GuardedCall([&] {
+    if (instance == nullptr) return Status::Fail(ErrorCode::Argument, "no place for the instance handle");
+    if (reserved1 != nullptr || reserved2 != nullptr) {
+      return Status::Fail(ErrorCode::Argument, "the last two arguments of ttsNewInstance must be null");
+    }
+    TheSession().instances.push_back(std::make_unique<TTS6InstanceRec>());
+    *instance = TheSession().instances.back().get();
+    return Status::Ok();
+  }));
 }
+
+TTS6Status ttsNewVoice(TTS6Voice* voice, TTS6Instance handle, const char* voiceName, uint32_t sampleRate,
+                       const char* coding) {
+  return Outcome(handle, orvtts::GuardedCall([&] {
+    TTS6InstanceRec* instance = FindInstance(handle);
+    if (instance == nullptr) return UnknownInstance();
+    if (voice == nullptr) return Status::Fail(ErrorCode::Argument, "no place for the voice handle");
+    if (voiceName == nullptr) return Status::Fail(ErrorCode::Argument, "no voice name given");
+    if (coding == nullptr) return Status::Fail(ErrorCode::Argument, "no coding given");
+    if (sampleRate != 8000 && sampleRate != 16000) {
+      return Status::Fail(ErrorCode::Rate, "sample rate " + std::to_string(sampleRate) +
+                                               " Hz is not supported: use 8000 or 16000 Hz");
+    }
+    auto opened = std::make_unique<TTS6VoiceRec>();
+    Status status = ParseCoding(coding, &opened->format.coding);
+    if (!status.ok()) return status;
+    status = orvtts::VoiceRegistry::Get().Find(voiceName, "", &opened->voice);
+    if (!status.ok()) return status;
+    opened->format.sampleRate = static_cast<int>(sampleRate);
+    opened->format.channels = 1;
+    opened->coding = coding;
+    instance->voice = std::move(opened);
+    *voice = instance->voice.get();
+    return Status::Ok();
+  }));
+}
+
+TTS6Status ttsSetAudio(TTS6Instance handle, const char* destination, const char* fileName, const char* coding,
+                       int32_t reserved) {
+  return Outcome(handle, orvtts::GuardedCall([&] {
+    TTS6InstanceRec* instance = FindInstance(handle);
+    if (instance == nullptr) return UnknownInstance();
+    if (reserved != 0) return Status::Fail(ErrorCode::Argument, "the last argument of ttsSetAudio must be 0");
+    if (destination == nullptr) {
+      if (fileName != nullptr || coding != nullptr) {
+        return Status::Fail(ErrorCode::Argument, "completing a destination takes no file name and no coding");
+      }
+      return CompleteDestination(instance);
+    }
+    return SetDestination(instance, destination, fileName, coding);
+  }));
+}
+
+TTS6Status ttsRead(TTS6Instance handle, const char* text, int32_t inputKind, int32_t readMode, int32_t reserved,
+                   int32_t completion) {
+  return Outcome(handle, orvtts::GuardedCall([&] {
+    TTS6InstanceRec* instance = FindInstance(handle);
+    if (instance == nullptr) return UnknownInstance();
+    return Read(instance, text, inputKind, readMode, reserved, completion);
+  }));
+}
+
+const char* ttsGetError(TTS6Instance handle) {
+  TTS6InstanceRec* instance = FindInstance(handle);
+  return (instance != nullptr ? instance->lastError : TheSession().lastError).c_str();
+}
+
+TTS6Status ttsDeleteSession(const void* reserved) {
+  return Outcome(nullptr, orvtts::GuardedCall([&] {
+    if (reserved != nullptr) return Status::Fail(ErrorCode::Argument, "the argument of ttsDeleteSession must be null");
+    TheSession().instances.clear();
+    return Status::Ok();
+  }));
+}
+
+}  // extern "C"
