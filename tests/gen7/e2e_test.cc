@@ -1,0 +1,137 @@
+// SpeechBatchMaker7 with the real engine: names, formats and what the files
+// hold, read back with libsndfile.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "temp_dir.h"
+
+namespace {
+
+ProgramRun RunReal(const TempDir& work, const std::vector<std::string>& args, const std::string& input) {
+  work.Write("in.txt", input);
+  ProgramCall call;
+  call.program = SBM7_PATH;
+  call.argv0 = "SpeechBatchMaker7";
+  call.args = args;
+  call.args.push_back("in.txt");
+  call.cwd = work.path();
+  call.env = {"LD_LIBRARY_PATH=/nonexistent"};  // the engine beside the program, whatever the caller's setting
+  return RunProgram(call);
+}
+
+struct SoundFile {
+  bool opened = false;
+  int sampleRate = 0;
+  int channels = 0;
+  int format = 0;
+  long frames = 0;
+  int peak = 0;  // largest absolute 16-bit sample
+};
+
+SoundFile ReadBack(const std::string& path) {
+  SoundFile sound;
+  SF_INFO info = {};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return sound;
+  sound.opened = true;
+  sound.sampleRate = info.samplerate;
+  sound.channels = info.channels;
+  sound.format = info.format;
+  sound.frames = static_cast<long>(info.frames);
+  std::vector<short> samples(4096 * info.channels);
+  for (sf_count_t got; (got = sf_readf_short(file, samples.data(), 4096)) > 0;) {
+    for (sf_count_t i = 0; i < got * info.channels; ++i) sound.peak = std::max(sound.peak, std::abs(int{samples[i]}));
+  }
+  sf_close(file);
+  return sound;
+}
+
+// Speech, not silence: at least a fifth of a second, and loud somewhere.
+void ExpectSpeech(const SoundFile& sound, int sampleRate, int channels, int format) {
+  ASSERT_TRUE(sound.opened);
+  EXPECT_EQ(sound.sampleRate, sampleRate);
+  EXPECT_EQ(sound.channels, channels);
+  EXPECT_EQ(sound.format, format);
+  EXPECT_GT(sound.frames, sampleRate / 5);
+  EXPECT_GT(sound.peak, 1000);
+}
+
+TEST(Gen7EndToEnd, DerivedNames) {
+  TempDir work;
+  const ProgramRun run = RunReal(work, {"-q"}, "Hello world\nIs it 3.5 km/h?\nHello world\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(work.List(),
+            (std::vector<std::string>{"Hello world 001.wav", "Hello world.wav", "Is it 3_5 km_h_.wav", "in.txt"}));
+  ExpectSpeech(ReadBack(work.File("Is it 3_5 km_h_.wav")), 32000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+}
+
+TEST(Gen7EndToEnd, PrefixNamesAndReport) {
+  TempDir work;
+  const ProgramRun run = RunReal(work, {"-o", "msg"}, "Good morning\nGoodbye\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "File: msg001.wav\nMessage: Good morning\n\nFile: msg002.wav\nMessage: Goodbye\n\n");
+  EXPECT_EQ(work.List(), (std::vector<std::string>{"in.txt", "msg001.wav", "msg002.wav"}));
+  ExpectSpeech(ReadBack(work.File("msg002.wav")), 32000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+}
+
+struct FormatCase {
+  std::string name;
+  std::vector<std::string> args;
+  int sampleRate;
+  int channels;
+  int format;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+
+class Gen7EndToEndFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(Gen7EndToEndFormat, WritesTheFormatAsked) {
+  const FormatCase& c = GetParam();
+  TempDir work;
+  const ProgramRun run = RunReal(work, c.args, "Thank you for calling.\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Output File: Thank you for calling_.wav\nMessage: Thank you for calling.\n\n");
+  ExpectSpeech(ReadBack(work.File("Thank you for calling_.wav")), c.sampleRate, c.channels, c.format);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Gen7EndToEndFormat,
+    ::testing::Values(FormatCase{"Default", {}, 32000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+                      FormatCase{"MuLaw8000", {"-f", "8000", "-c", "u"}, 8000, 1, SF_FORMAT_WAV | SF_FORMAT_ULAW},
+                      FormatCase{"ALawStereo16000", {"-f", "16000", "-c", "a", "-s", "2"}, 16000, 2,
+                                 SF_FORMAT_WAV | SF_FORMAT_ALAW}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Gen7EndToEnd, LanguageReachesThePersona) {
+  TempDir work;
+  const ProgramRun spoken = RunReal(work, {"-q", "-l", "it"}, "Buongiorno\n");
+  EXPECT_EQ(spoken.status, 0) << spoken.err;
+  ExpectSpeech(ReadBack(work.File("Buongiorno.wav")), 32000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+
+  // An unknown language is the engine's refusal: its message, its code.
+  TempDir refused;
+  const ProgramRun run = RunReal(refused, {"-q", "-l", "xx-nowhere"}, "Hello\n");
+  EXPECT_EQ(run.status, 5);
+  EXPECT_NE(run.err.find("xx-nowhere"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.err.ends_with("\n"));
+  EXPECT_EQ(refused.List(), std::vector<std::string>{"in.txt"});
+}
+
+TEST(Gen7EndToEnd, RefusedDestinationEndsTheRun) {
+  TempDir work;
+  const ProgramRun run = RunReal(work, {"-q", "-o", "missing/msg"}, "Hello\n");
+  EXPECT_EQ(run.status, 12);
+  EXPECT_NE(run.err.find("missing"), std::string::npos) << run.err;
+  EXPECT_EQ(work.List(), std::vector<std::string>{"in.txt"});
+}
+
+}  // namespace
