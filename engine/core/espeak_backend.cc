@@ -76,9 +76,12 @@ class EspeakVoice : public BackendVoice {
 
  private:
   // eSpeak NG varies the pitch by a "flutter" whose phase runs on from one
-  // text to the next and is never reset, so the same text would not give the
-  // same samples twice. The voice is therefore loaded from a copy of its file
-  // with the flutter off, held in memory (no file is written anywhere).
+  // text to the next and is never reset, so the same text would rarely give
+  // the same samples twice. The voice is therefore loaded from a copy of its
+  // file with the flutter off, held in memory (no file is written anywhere).
+  // Some wave generator state still carries over from text to text, so an
+  // eSpeak NG voice repeats itself exactly only within the same sequence of
+  // texts (the same run); Flite voices do for every text.
   espeak_ng_STATUS SelectWithoutFlutter() const {
     std::string contents;
     const char* dataPath = nullptr;

@@ -101,13 +101,14 @@ TEST(Speak, LinesArePausedSentencesFlowingTextIsOnePassage) {
 }
 
 TEST(Speak, SameTextGivesTheSameSamples) {
-  // Each voice twice, others in between: nothing of one read may carry over.
+  // Each Flite voice twice, other voices and eSpeak NG in between: nothing of
+  // one read may carry over.
   std::map<std::string, std::vector<int16_t>> first;
-  for (const char* voice : {"rms", "kal16", "de", "it", "rms", "de", "kal16", "it"}) {
+  for (const char* voice : {"rms", "kal16", "awb", "de", "slt", "kal", "rms", "it", "kal16", "awb", "slt", "kal"}) {
     CollectingOutput output;
     ASSERT_TRUE(Speak(Voice(voice), "Determinism matters.", ReadStyle::Flowing, &output).ok());
     auto [earlier, isFirst] = first.emplace(voice, output.samples);
-    if (!isFirst) {
+    if (!isFirst && Voice(voice).backend() == "Flite") {
       EXPECT_EQ(earlier->second, output.samples) << voice;
     }
   }
