@@ -116,7 +116,8 @@ TTS6Status ttsSetAudio(TTS6Instance instance, const char* destination, const cha
  * returns when it is done. inputKind is TTS6_INPUT_TEXT or TTS6_INPUT_FILE,
  * readMode TTS6_READ_PLAIN or TTS6_READ_LINES, reserved 0, completion
  * TTS6_READ_SYNC. Into a file destination, successive reads append until the
- * destination is completed. */
+ * destination is completed; a read that fails gives the file destination up
+ * (its file is not written, and completing it fails). */
 TTS6Status ttsRead(TTS6Instance instance, const char* text, int32_t inputKind, int32_t readMode,
                    int32_t reserved, int32_t completion);
 

@@ -159,6 +159,25 @@ Status SetDestination(TTS6InstanceRec* instance, const char* destination, const 
                                                   ": use \"" TTS6_AUDIO_FILE "\" or \"" TTS6_AUDIO_BOARD "\"");
 }
 
+Status SpeakText(TTS6InstanceRec* instance, const char* text, int32_t inputKind, int32_t readMode) {
+  std::string utf8;
+  if (inputKind == TTS6_INPUT_FILE) {
+    std::string contents;
+    Status status = orvtts::ReadTextFile(text, &contents);
+    if (!status.ok()) return status;
+    utf8 = orvtts::DecodeTextFile(contents);
+  } else {
+    size_t length = strnlen(text, orvtts::kMaxTextFileBytes + 1);
+    if (length > orvtts::kMaxTextFileBytes) {
+      return Status::Fail(ErrorCode::Argument,
+                          "the text is longer than " + std::to_string(orvtts::kMaxTextFileBytes) + " bytes");
+    }
+    utf8 = orvtts::DecodeMessage(std::string_view(text, length), orvtts::MessageEncoding::Auto);
+  }
+  orvtts::ReadStyle style = readMode == TTS6_READ_LINES ? orvtts::ReadStyle::Lines : orvtts::ReadStyle::Flowing;
+  return orvtts::Speak(*instance->voice->voice.backend, utf8, style, instance->output.get());
+}
+
 Status Read(TTS6InstanceRec* instance, const char* text, int32_t inputKind, int32_t readMode, int32_t reserved,
             int32_t completion) {
   if (text == nullptr) return Status::Fail(ErrorCode::Argument, "no text given");
@@ -178,25 +197,10 @@ Status Read(TTS6InstanceRec* instance, const char* text, int32_t inputKind, int3
   if (instance->voice == nullptr) return Status::Fail(ErrorCode::NoVoice, "no voice is open on the instance");
   if (instance->output == nullptr) return Status::Fail(ErrorCode::NoDestination, "no audio destination is set");
 
-  std::string utf8;
-  if (inputKind == TTS6_INPUT_FILE) {
-    std::string contents;
-    Status status = orvtts::ReadTextFile(text, &contents);
-    if (!status.ok()) return status;
-    utf8 = orvtts::DecodeTextFile(contents);
-  } else {
-    size_t length = strnlen(text, orvtts::kMaxTextFileBytes + 1);
-    if (length > orvtts::kMaxTextFileBytes) {
-      return Status::Fail(ErrorCode::Argument,
-                          "the text is longer than " + std::to_string(orvtts::kMaxTextFileBytes) + " bytes");
-    }
-    utf8 = orvtts::DecodeMessage(std::string_view(text, length), orvtts::MessageEncoding::Auto);
-  }
-  orvtts::ReadStyle style = readMode == TTS6_READ_LINES ? orvtts::ReadStyle::Lines : orvtts::ReadStyle::Flowing;
-  Status status = orvtts::Speak(*instance->voice->voice.backend, utf8, style, instance->output.get());
+  Status status = SpeakText(instance, text, inputKind, readMode);
   if (!status.ok()) {
-    // Part of the text may be in the file already: the file is given up
-    // rather than completed with a hole in it.
+    // A file destination that a read failed on is given up rather than
+    // completed without (or with part of) that text.
     if (instance->toFile) {
       std::string lost = instance->fileName;
       DropDestination(instance);
