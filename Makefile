@@ -1,8 +1,22 @@
 # Convenience wrapper around CMake. `make demo` and `make test` are the quick start.
 BUILD ?= build
+ASAN_BUILD ?= $(BUILD)-asan
+FUZZ_BUILD ?= $(BUILD)-fuzz
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps build demo test bench clean
+# The sanitizer build keeps assertions (Debug) at -O1, which builds and runs
+# quickly enough for every test.
+ASAN_CONFIG = -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DSBM_SANITIZE=ON
+# verify_asan_link_order=0: the linking test preloads a probe library, which
+# then comes before the sanitizer runtime. The suppressions cover leaks inside
+# the speech libraries only (each is explained in the file).
+SANITIZER_ENV = \
+  ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/suppressions/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: deps build demo test asan test-asan fuzzers fuzz memcheck bench clean
 
 deps:
 	scripts/install-deps
@@ -14,11 +28,35 @@ build: deps
 demo: build
 	scripts/demo $(BUILD)
 
+# Every check in turn: the tests, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the fuzzers for FUZZ_SECONDS, valgrind on both
+# programs.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory fuzz
+	$(MAKE) --no-print-directory memcheck
+
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) $(ASAN_CONFIG)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+test-asan: asan
+	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+fuzzers: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSBM_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
+fuzz: fuzzers
+	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+memcheck: build
+	scripts/memcheck $(BUILD)
 
 bench: build
 	scripts/bench $(BUILD)
 
 clean:
-	rm -rf $(BUILD) out
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) out
