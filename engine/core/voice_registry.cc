@@ -88,7 +88,6 @@ Status VoiceRegistry::Find(const std::string& name, const std::string& language,
     }
     return Status::Fail(ErrorCode::Voice, message);
   }
-  voice->name = name;
   voice->backend = own;
   voice->language = motherTongue;
   if (language.empty()) return Status::Ok();

@@ -18,7 +18,6 @@ namespace orvtts {
 
 // What a name resolved to: the backend voice that speaks, and the language.
 struct SpeakingVoice {
-  std::string name;      // as the caller wrote it
   const BackendVoice* backend = nullptr;
   std::string language;  // lower case, such as "en-us"
 };
@@ -43,9 +42,6 @@ class VoiceRegistry {
   // otherwise the eSpeak NG voice of that language speaks instead. Fails with
   // ErrorCode::Voice or ErrorCode::Language naming what is unknown.
   Status Find(const std::string& name, const std::string& language, SpeakingVoice* voice) const;
-
-  const std::vector<std::unique_ptr<BackendVoice>>& fliteVoices() const { return flite_; }
-  const EspeakVoices& espeakVoices() const { return espeak_; }
 
  private:
   VoiceRegistry();

@@ -11,7 +11,7 @@ struct FindCase {
   const char* name;
   const char* language;
   const char* backend;      // "Flite" or "eSpeak NG"
-  const char* backendVoice; // empty: any voice of that backend that speaks the language
+  const char* backendVoice;
   const char* speaks;       // the language the voice then speaks
 };
 
@@ -21,13 +21,13 @@ TEST(VoiceRegistry, FindsPersonasAndBackendVoicesByName) {
       {"SEREVINO", "", "Flite", "kal16", "en-us"},
       {"narvo", "en", "Flite", "rms", "en"},
       {"Narvo", "EN_us", "Flite", "rms", "en-us"},
-      {"Serevino", "de", "eSpeak NG", "", "de"},
-      {"Narvo", "en-gb", "eSpeak NG", "", "en-gb"},
-      {"Serevino", "de-AT", "eSpeak NG", "", "de-at"},  // German stands in for a missing variant
+      {"Serevino", "de", "eSpeak NG", "de", "de"},
+      {"Narvo", "en-gb", "eSpeak NG", "en-gb", "en-gb"},
+      {"Serevino", "de-AT", "eSpeak NG", "de", "de-at"},  // German stands in for a missing variant
       {"rms", "", "Flite", "rms", "en-us"},
       {"Kal", "", "Flite", "kal", "en-us"},
       {"awb", "", "Flite", "awb", "en-us"},
-      {"slt", "it", "eSpeak NG", "", "it"},
+      {"slt", "it", "eSpeak NG", "it", "it"},
       {"de", "", "eSpeak NG", "de", "de"},
       {"IT", "", "eSpeak NG", "it", "it"},
       {"en-us", "", "eSpeak NG", "en-us", "en-us"},
@@ -39,15 +39,8 @@ TEST(VoiceRegistry, FindsPersonasAndBackendVoicesByName) {
     Status status = VoiceRegistry::Get().Find(c.name, c.language, &voice);
     ASSERT_TRUE(status.ok()) << status.message();
     EXPECT_EQ(voice.backend->backend(), c.backend);
-    if (*c.backendVoice != 0) {
-      EXPECT_EQ(voice.backend->name(), c.backendVoice);
-    }
+    EXPECT_EQ(voice.backend->name(), c.backendVoice);
     EXPECT_EQ(voice.language, c.speaks);
-    if (std::string(c.backend) == "eSpeak NG" && *c.language != 0) {
-      std::string base = std::string(c.language).substr(0, 2);
-      for (char& ch : base) ch = static_cast<char>(std::tolower(ch));
-      EXPECT_TRUE(voice.backend->Speaks(base) || voice.backend->Speaks(voice.language)) << voice.backend->name();
-    }
   }
 }
 
