@@ -17,6 +17,7 @@
 #include "buffered_file.h"
 #include "file_formats.h"
 #include "frame_converter.h"
+#include "temporary_file_cleanup.h"
 
 namespace orvtts {
 
@@ -153,9 +154,11 @@ SF_VIRTUAL_IO kFileIo = {FileLength, FileSeek, FileRead, FileWrite, FileTell};
 
 class FileOutput : public AudioOutput {
  public:
-  FileOutput(std::string path, std::string temporaryPath, int fd, const AudioFormat& format)
+  FileOutput(std::string path, std::string temporaryPath, TemporaryFileCleanup cleanup, int fd,
+             const AudioFormat& format)
       : path_(std::move(path)),
         temporaryPath_(std::move(temporaryPath)),
+        cleanup_(std::move(cleanup)),
         file_(fd),
         converter_(format.sampleRate, format.channels) {}
   ~FileOutput() override { Abandon(); }
@@ -174,6 +177,7 @@ class FileOutput : public AudioOutput {
 
   std::string path_;
   std::string temporaryPath_;  // empty once renamed or removed
+  TemporaryFileCleanup cleanup_;  // removes temporaryPath_ if a signal ends the process
   BufferedFile file_;
   SNDFILE* sound_ = nullptr;
   FrameConverter converter_;
@@ -210,6 +214,7 @@ void FileOutput::Abandon() {
   file_.Close();
   if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
   temporaryPath_.clear();
+  cleanup_.Release();
 }
 
 Status FileOutput::WriteFrames(std::span<const int16_t> frames) {
@@ -254,6 +259,7 @@ Status FileOutput::Finish() {
     return Failed(WriteFailure(path_, errno));
   }
   temporaryPath_.clear();
+  cleanup_.Release();
   finished_ = true;
   return Status::Ok();
 }
@@ -280,13 +286,14 @@ Status OpenFileOutput(const std::string& path, const AudioFormat& format,
   int fd = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
   if (fd < 0) return CreateFailure(path, parts.directory, errno);
   std::string created(temporaryPath.data());
+  TemporaryFileCleanup cleanup(created);
   if (::fchmod(fd, NewFileMode()) != 0) {
     int error = errno;
     ::close(fd);
     ::unlink(created.c_str());
     return WriteFailure(path, error);
   }
-  auto file = std::make_unique<FileOutput>(path, std::move(created), fd, format);
+  auto file = std::make_unique<FileOutput>(path, std::move(created), std::move(cleanup), fd, format);
   status = file->Open(format, sfFormat);
   if (!status.ok()) return status;
   *output = std::move(file);
