@@ -58,5 +58,18 @@ memcheck: build
 bench: build
 	scripts/bench $(BUILD)
 
+# Installs into $(DESTDIR)$(PREFIX). OrvTTS6.so goes to
+# $(DESTDIR)/opt/Oravento/OVTS/lib whatever the prefix: that is
+# SpeechBatchMaker6's run path.
+PREFIX ?= /usr/local
+.PHONY: install package
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, $(BUILD)/speechbatchmaker_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) out

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build tree, unpacks it into a throwaway
+# root and checks what it holds: its control fields, where every file lands,
+# the run paths, and that both installed programs speak the example prompts
+# into real sound files.
+#
+# Usage: deb_package_test.sh <build dir> <prompts file>
+set -uo pipefail
+build=$(realpath "$1")
+prompts=$(realpath "$2")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# The package goes into the test's own directory, never into the build tree.
+if ! cpack -G DEB -B "$work/pkg" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log" >&2
+  echo "FAIL: cpack could not build the package" >&2
+  exit 1
+fi
+debs=("$work"/pkg/speechbatchmaker_*.deb)
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  echo "FAIL: expected one speechbatchmaker_*.deb, found: ${debs[*]}" >&2
+  exit 1
+fi
+deb=${debs[0]}
+
+# Control fields; the library packages in Depends can only come from shlibdeps.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = speechbatchmaker ] || fail "Package is '$(field Package)'"
+[ "$(field Section)" = sound ] || fail "Section is '$(field Section)'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+depends=$(field Depends)
+for library in libc6 libstdc++6 libsndfile1 libsoxr0 libespeak-ng1 libflite1 libasound2; do
+  [[ ", $depends," == *", $library "* ]] || fail "Depends lacks $library: $depends"
+done
+
+root=$work/root
+dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x failed" >&2; exit 1; }
+
+for file in usr/bin/SpeechBatchMaker6 usr/bin/SpeechBatchMaker7 \
+    opt/Oravento/OVTS/lib/OrvTTS6.so usr/lib/libOrvTTS7.so \
+    usr/include/OrvTTS6.h usr/include/OrvTTS7.h \
+    usr/share/man/man1/SpeechBatchMaker6.1.gz usr/share/man/man1/SpeechBatchMaker7.1.gz \
+    usr/share/doc/speechbatchmaker/copyright; do
+  [ -s "$root/$file" ] || fail "package lacks /$file"
+done
+for page in "$root"/usr/share/man/man1/*.gz; do
+  gzip -t "$page" 2>/dev/null || fail "$page is not gzip data"
+done
+for program in "$root"/usr/bin/*; do
+  [ -x "$program" ] || fail "$program is not executable"
+done
+
+# Run paths: the engine directory for generation 6, next to the program for
+# generation 7, nothing in the engines, and no trace of the build tree.
+runpath() { readelf -d "$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\1 \2/p'; }
+[ "$(runpath "$root/usr/bin/SpeechBatchMaker6")" = "RUNPATH /opt/Oravento/OVTS/lib" ] ||
+  fail "SpeechBatchMaker6 run path: '$(runpath "$root/usr/bin/SpeechBatchMaker6")'"
+[ "$(runpath "$root/usr/bin/SpeechBatchMaker7")" = 'RUNPATH $ORIGIN/../lib' ] ||
+  fail "SpeechBatchMaker7 run path: '$(runpath "$root/usr/bin/SpeechBatchMaker7")'"
+for engine in "$root/opt/Oravento/OVTS/lib/OrvTTS6.so" "$root/usr/lib/libOrvTTS7.so"; do
+  [ -z "$(runpath "$engine")" ] || fail "$engine has a run path: $(runpath "$engine")"
+done
+
+# expect_sound_files <dir> <first number> <count>: <dir>/prompt<NNN>.wav for
+# <count> numbers from <first number>, each a RIFF WAVE file with samples.
+expect_sound_files() {
+  local dir=$1 first=$2 count=$3 n name
+  for ((n = first; n < first + count; n++)); do
+    name=$(printf '%s/prompt%03d.wav' "$dir" "$n")
+    if [ ! -f "$name" ]; then
+      fail "$name was not written"
+    elif [ "$(head -c 4 "$name")" != RIFF ] || [ "$(tail -c +9 "$name" | head -c 4)" != WAVE ] ||
+        [ "$(stat -c %s "$name")" -le 44 ]; then
+      fail "$name is not a RIFF WAVE file with samples ($(stat -c %s "$name") bytes)"
+    fi
+  done
+  local written
+  written=$(find "$dir" -type f | wc -l)
+  [ "$written" -eq "$count" ] || fail "$dir holds $written files, expected $count"
+}
+messages=$(grep -c . "$prompts")
+
+# with_library_path <dir> <command...>: runs the command with LD_LIBRARY_PATH
+# set to <dir>, or unset when <dir> is empty.
+with_library_path() {
+  local dir=$1
+  shift
+  if [ -n "$dir" ]; then LD_LIBRARY_PATH=$dir "$@"; else env -u LD_LIBRARY_PATH "$@"; fi
+}
+# expect_engine_from <library dir> <program> <engine> <expected path>: the
+# dynamic loader resolves <engine> of <program> to <expected path>.
+expect_engine_from() {
+  local found
+  found=$(with_library_path "$1" env LD_TRACE_LOADED_OBJECTS=1 "$2" |
+    sed -n "s/^[[:space:]]*$3 => \([^ ]*\).*/\1/p")
+  [ "$(realpath -m "$found")" = "$(realpath "$4")" ] ||
+    fail "$(basename "$2") loads its engine from '$found', not $4"
+}
+
+# SpeechBatchMaker7 finds its engine beside itself, run from an unrelated
+# working directory with no library path.
+mkdir -p "$work/gen7"
+pushd "$work/gen7" >/dev/null
+expect_engine_from "" "$root/usr/bin/SpeechBatchMaker7" libOrvTTS7.so "$root/usr/lib/libOrvTTS7.so"
+popd >/dev/null
+if ! (cd "$work/gen7" && with_library_path "" "$root/usr/bin/SpeechBatchMaker7" -q -o prompt "$prompts" \
+    >"$work/gen7.log" 2>&1); then
+  cat "$work/gen7.log" >&2
+  fail "installed SpeechBatchMaker7 failed"
+else
+  expect_sound_files "$work/gen7" 1 "$messages"
+fi
+
+# SpeechBatchMaker6's run path is the absolute /opt engine directory; the
+# library path to the unpacked copy stands in for the engine installed there.
+engine6_dir=$root/opt/Oravento/OVTS/lib
+mkdir -p "$work/gen6"
+expect_engine_from "$engine6_dir" "$root/usr/bin/SpeechBatchMaker6" OrvTTS6.so \
+  "$engine6_dir/OrvTTS6.so"
+if ! (cd "$work/gen6" && with_library_path "$engine6_dir" "$root/usr/bin/SpeechBatchMaker6" -q -o prompt "$prompts" \
+    >"$work/gen6.log" 2>&1); then
+  cat "$work/gen6.log" >&2
+  fail "installed SpeechBatchMaker6 failed"
+else
+  expect_sound_files "$work/gen6" 0 "$messages"
+fi
+
+[ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
+echo "package $(basename "$deb") checked"
