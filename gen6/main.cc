@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "OrvTTS6.h"
 #include "file_name_generate.h"
@@ -104,6 +105,18 @@ static bool ScanOptions(int argc, char* argv[], const char* optionList, Gen6Sett
 
 static void CloseInput(FILE* input, bool fromStdin) {
   if (!fromStdin) fclose(input);
+}
+
+// A directory opens for reading but yields no line: it is refused as an input
+// that cannot be opened, rather than read as an empty one.
+static FILE* OpenInput(const char* name) {
+  FILE* input = fopen(name, "r");
+  struct stat info;
+  if (input != NULL && fstat(fileno(input), &info) == 0 && S_ISDIR(info.st_mode)) {
+    fclose(input);
+    return NULL;
+  }
+  return input;
 }
 
 // Single-file mode hands the operand itself to the engine, so there must be
@@ -263,7 +276,7 @@ int main(int argc, char* argv[]) {
 
   const char* operand = argIndex < argc ? argv[argIndex] : NULL;
   const bool fromStdin = operand == NULL;
-  FILE* input = fromStdin ? stdin : fopen(operand, "r");
+  FILE* input = fromStdin ? stdin : OpenInput(operand);
   if (input == NULL) {
     fprintf(stderr, "\nFATAL ERROR: Unable to open file %s\n", operand);
     Abort();

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "OrvTTS7.h"
 #include "file_name.h"
 #include "help7.h"
@@ -89,6 +91,18 @@ OptionOutcome ApplyOption(Gen7Settings* settings, int letter, const char* option
 void WriteEngineMessage(TTS7Status status) {
   const char* message = ttsGetErrorMessage(status);
   if (message != nullptr) std::fputs(message, stderr);
+}
+
+// A directory opens for reading but yields no line: it is refused as an input
+// that does not open, rather than read as an empty one.
+FILE* OpenInput(const char* name) {
+  FILE* input = std::fopen(name, "r");
+  struct stat info;
+  if (input != nullptr && fstat(fileno(input), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(input);
+    return nullptr;
+  }
+  return input;
 }
 
 void CloseInput(FILE* input) {
@@ -177,7 +191,7 @@ int main(int argc, char* argv[]) {
 
   FILE* input = stdin;
   if (argIndex < argc) {
-    input = std::fopen(argv[argIndex], "r");
+    input = OpenInput(argv[argIndex]);
     if (input == nullptr) {
       std::fprintf(stderr, "Unable to open file %s\n", argv[argIndex]);
       return -1;

@@ -1,0 +1,136 @@
+#include "fault_support.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sndfile.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> TemporaryFiles(const std::string& directory) {
+  static const std::regex temporaryName(R"(\..+\.[A-Za-z0-9]{6})");
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    const std::string name = entry.path().filename().string();
+    if (std::regex_match(name, temporaryName)) names.push_back(name);
+  }
+  return names;
+}
+
+long SoundFrames(const std::string& path) {
+  SF_INFO info = {};
+  SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
+  if (sound == nullptr) return -1;
+  sf_close(sound);
+  return static_cast<long>(info.frames);
+}
+
+TmpfsMount::TmpfsMount(const std::string& directory, long sizeBytes) : directory_(directory) {
+  const std::string options = "size=" + std::to_string(sizeBytes) + ",mode=0777";
+  mounted_ = mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+TmpfsMount::~TmpfsMount() {
+  if (mounted_) umount2(directory_.c_str(), MNT_DETACH);
+}
+
+ProgramCall Unprivileged(ProgramCall call) {
+  if (geteuid() != 0) return call;
+  std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", call.program};
+  args.insert(args.end(), call.args.begin(), call.args.end());
+  if (call.argv0.empty()) call.argv0 = call.program;
+  call.program = "/usr/bin/setpriv";
+  call.args = args;
+  return call;
+}
+
+void OpenToEveryone(const std::string& directory) {
+  fs::permissions(directory, fs::perms::all);
+}
+
+BackgroundProgram::BackgroundProgram(const ProgramCall& call) {
+  char pattern[] = "/tmp/sbm-fault-err-XXXXXX";
+  const int err = mkstemp(pattern);
+  if (err < 0) throw std::runtime_error("mkstemp failed");
+  errPath_ = pattern;
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+
+  std::vector<std::string> strings = {call.argv0.empty() ? call.program : call.argv0};
+  strings.insert(strings.end(), call.args.begin(), call.args.end());
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(pipeEnds[0], 0);
+    dup2(err, 2);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 1);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    if (!call.cwd.empty() && chdir(call.cwd.c_str()) != 0) _exit(126);
+    for (const std::string& entry : call.env) putenv(const_cast<char*>(entry.c_str()));
+    execv(call.program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(pipeEnds[0]);
+  close(err);
+  input_ = pipeEnds[1];
+  signal(SIGPIPE, SIG_IGN);  // a program that ended early must not end the test
+}
+
+BackgroundProgram::~BackgroundProgram() {
+  CloseInput();
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  unlink(errPath_.c_str());
+}
+
+void BackgroundProgram::Write(const std::string& text) {
+  size_t done = 0;
+  while (input_ >= 0 && done < text.size()) {
+    const ssize_t written = write(input_, text.data() + done, text.size() - done);
+    if (written <= 0) break;
+    done += static_cast<size_t>(written);
+  }
+}
+
+void BackgroundProgram::CloseInput() {
+  if (input_ >= 0) close(input_);
+  input_ = -1;
+}
+
+void BackgroundProgram::Signal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
+int BackgroundProgram::Wait(int timeoutSeconds) {
+  if (pid_ <= 0) return -1;
+  int raw = 0;
+  const bool ended = WaitUntil([&] { return waitpid(pid_, &raw, WNOHANG) == pid_; }, timeoutSeconds);
+  if (!ended) return -1;  // the destructor kills it
+  pid_ = -1;
+  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+  return WEXITSTATUS(raw);
+}
+
+std::string BackgroundProgram::Err() const {
+  std::ifstream in(errPath_, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void PauseBriefly() { usleep(10 * 1000); }

@@ -1,0 +1,121 @@
+// Both programs with the real engines when the file system fails them: a disk
+// that fills in the middle of a file, a directory they may not write in, an
+// output directory that disappears during the run. Each run ends with the
+// engine's message and the documented status, leaves no partial or temporary
+// file, and keeps the files it completed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fault_support.h"
+#include "status.h"
+#include "temp_dir.h"
+
+namespace {
+
+using orvtts::ErrorCode;
+
+int Code(ErrorCode code) { return static_cast<int>(code); }
+
+// Long enough to outgrow the engine's 64 KB write buffer at 16 kHz, so that
+// the disk fills while the line is read.
+const char kLongMessage[] =
+    "This message is long enough to need far more room than the tiny disk has left, "
+    "so the engine runs out of space in the middle of writing it, and has to give "
+    "the file up without leaving any part of it behind.";
+
+struct Program {
+  const char* name;
+  const char* path;
+  std::vector<std::string> args;  // before the input file; output goes to out/
+  const char* firstFile;          // the first line's file, in out/
+  const char* secondFile;         // the long line's file, in out/
+};
+
+const Program kPrograms[] = {
+    {"SpeechBatchMaker6", SBM6_PATH, {"-q", "-o", "out/msg"}, "msg000.wav", "msg001.wav"},
+    {"SpeechBatchMaker7", SBM7_PATH, {"-q", "-o", "out/msg"}, "msg001.wav", "msg002.wav"},
+};
+
+ProgramCall CallFor(const Program& program, const TempDir& work, const std::string& input) {
+  ProgramCall call;
+  call.program = program.path;
+  call.args = program.args;
+  call.args.push_back(input);
+  call.cwd = work.path();
+  return call;
+}
+
+TEST(DiskFull, FileInProgressIsGivenUpAndCompletedOneStays) {
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.name);
+    // How much room the first file takes, measured on an ordinary disk.
+    TempDir probe;
+    probe.Write("first.txt", "Hello world.\n");
+    std::filesystem::create_directory(probe.File("out"));
+    ASSERT_EQ(RunProgram(CallFor(program, probe, "first.txt")).status, 0);
+    const long firstSize = static_cast<long>(std::filesystem::file_size(probe.File("out/") + program.firstFile));
+
+    TempDir work;
+    work.Write("in.txt", std::string("Hello world.\n") + kLongMessage + "\n");
+    std::filesystem::create_directory(work.File("out"));
+    // The first file and one spare page.
+    TmpfsMount disk(work.File("out"), (firstSize / 4096 + 2) * 4096);
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+
+    ProgramRun run = RunProgram(CallFor(program, work, "in.txt"));
+    // A failed read is reported and the run goes on to its end.
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_EQ(work.Read(std::string("out/") + program.firstFile), probe.Read(std::string("out/") + program.firstFile));
+    EXPECT_FALSE(work.Exists(std::string("out/") + program.secondFile));
+    EXPECT_EQ(TemporaryFiles(work.File("out")), std::vector<std::string>{});
+  }
+}
+
+TEST(UnwritableDirectory, EndsWithTheEnginesCodeAndWritesNothing) {
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.name);
+    TempDir work;
+    OpenToEveryone(work.path());
+    work.Write("in.txt", "Hello world.\n");
+    chmod(work.File("in.txt").c_str(), 0644);
+    std::filesystem::create_directory(work.File("out"));
+    chmod(work.File("out").c_str(), 0555);
+
+    ProgramRun run = RunProgram(Unprivileged(CallFor(program, work, "in.txt")));
+    EXPECT_EQ(run.status, Code(ErrorCode::NotWritable)) << run.err;
+    EXPECT_NE(run.err.find("cannot write in directory \"out\": Permission denied"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(work.File("out")));
+  }
+}
+
+TEST(OutputDirectoryRemoved, LaterFilesFailWithTheirMessage) {
+  // Generation 6 ends at the destination it cannot set; for generation 7,
+  // whose engine opens each file as it reads, it is a failed read.
+  const int expectedStatus[] = {Code(ErrorCode::NoDirectory), 0};
+  for (size_t p = 0; p < std::size(kPrograms); ++p) {
+    const Program& program = kPrograms[p];
+    SCOPED_TRACE(program.name);
+    TempDir work;
+    std::filesystem::create_directory(work.File("out"));
+    ProgramCall call = CallFor(program, work, "");
+    call.args.pop_back();  // read standard input, line by line
+    BackgroundProgram running(call);
+    running.Write("Hello world.\n");
+    ASSERT_TRUE(WaitUntil([&] { return work.Exists(std::string("out/") + program.firstFile); }, 60))
+        << running.Err();
+    std::filesystem::remove_all(work.File("out"));
+    running.Write("Good morning.\n");
+    running.CloseInput();
+
+    EXPECT_EQ(running.Wait(60), expectedStatus[p]) << running.Err();
+    EXPECT_NE(running.Err().find("directory \"out\" does not exist"), std::string::npos) << running.Err();
+    EXPECT_FALSE(work.Exists("out"));
+    EXPECT_EQ(TemporaryFiles(work.path()), std::vector<std::string>{});
+  }
+}
+
+}  // namespace
