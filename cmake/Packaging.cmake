@@ -27,8 +27,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 
 # Dependencies come from the libraries the binaries load. SpeechBatchMaker6's
-# engine is found in the package's own engine directory, which is not on the
-# build machine.
+# engine lies in the package's own engine directory, not yet on the machine:
+# shlibdeps is pointed there so that it resolves the engine rather than
+# skipping it as missing.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 string(REGEX REPLACE "^/" "" sbm_engine_dir_in_package "${SBM_ENGINE_DIR}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${sbm_engine_dir_in_package})
