@@ -19,13 +19,6 @@ using orvtts::ErrorCode;
 
 int Code(ErrorCode code) { return static_cast<int>(code); }
 
-// Long enough to outgrow the engine's 64 KB write buffer at 16 kHz, so that
-// the disk fills while the line is read.
-const char kLongMessage[] =
-    "This message is long enough to need far more room than the tiny disk has left, "
-    "so the engine runs out of space in the middle of writing it, and has to give "
-    "the file up without leaving any part of it behind.";
-
 struct Program {
   const char* name;
   const char* path;
@@ -48,30 +41,51 @@ ProgramCall CallFor(const Program& program, const TempDir& work, const std::stri
   return call;
 }
 
+// The second line meets a full disk: a long one while it is read (the
+// engine's 64 KB write buffer overflows), a short one when its file is
+// completed. Generation 6 completes a file in a call of its own, whose failure
+// ends the run; generation 7 completes it within the read.
+struct DiskFullCase {
+  const char* label;
+  const char* secondLine;
+  int gen6Status;
+  int gen7Status;
+};
+
+const DiskFullCase kDiskFullCases[] = {
+    {"while reading",
+     "This message is long enough to need far more room than the tiny disk has left, so the "
+     "engine runs out of space in the middle of writing it, and has to give the file up.",
+     0, 0},
+    {"while completing", "Yes.", Code(ErrorCode::DiskFull), 0},
+};
+
 TEST(DiskFull, FileInProgressIsGivenUpAndCompletedOneStays) {
   for (const Program& program : kPrograms) {
-    SCOPED_TRACE(program.name);
     // How much room the first file takes, measured on an ordinary disk.
     TempDir probe;
     probe.Write("first.txt", "Hello world.\n");
     std::filesystem::create_directory(probe.File("out"));
     ASSERT_EQ(RunProgram(CallFor(program, probe, "first.txt")).status, 0);
-    const long firstSize = static_cast<long>(std::filesystem::file_size(probe.File("out/") + program.firstFile));
+    const std::string firstFile = std::string("out/") + program.firstFile;
+    const long firstSize = static_cast<long>(std::filesystem::file_size(probe.File(firstFile)));
 
-    TempDir work;
-    work.Write("in.txt", std::string("Hello world.\n") + kLongMessage + "\n");
-    std::filesystem::create_directory(work.File("out"));
-    // The first file and one spare page.
-    TmpfsMount disk(work.File("out"), (firstSize / 4096 + 2) * 4096);
-    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    for (const DiskFullCase& c : kDiskFullCases) {
+      SCOPED_TRACE(std::string(program.name) + ", " + c.label);
+      TempDir work;
+      work.Write("in.txt", std::string("Hello world.\n") + c.secondLine + "\n");
+      std::filesystem::create_directory(work.File("out"));
+      // Room for the first file and not quite one page more.
+      TmpfsMount disk(work.File("out"), (firstSize / 4096 + 2) * 4096);
+      if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
 
-    ProgramRun run = RunProgram(CallFor(program, work, "in.txt"));
-    // A failed read is reported and the run goes on to its end.
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
-    EXPECT_EQ(work.Read(std::string("out/") + program.firstFile), probe.Read(std::string("out/") + program.firstFile));
-    EXPECT_FALSE(work.Exists(std::string("out/") + program.secondFile));
-    EXPECT_EQ(TemporaryFiles(work.File("out")), std::vector<std::string>{});
+      ProgramRun run = RunProgram(CallFor(program, work, "in.txt"));
+      EXPECT_EQ(run.status, program.path == std::string(SBM6_PATH) ? c.gen6Status : c.gen7Status) << run.err;
+      EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+      EXPECT_EQ(work.Read(firstFile), probe.Read(firstFile));
+      EXPECT_FALSE(work.Exists(std::string("out/") + program.secondFile));
+      EXPECT_EQ(TemporaryFiles(work.File("out")), std::vector<std::string>{});
+    }
   }
 }
 

@@ -203,6 +203,7 @@ TEST(NulBytesAndInvalidUtf8, AreSpokenOrSkippedNeverFatal) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(SoundFiles(work), expected);
     for (const std::string& name : expected) EXPECT_GT(SoundFrames(work.File(name)), 0) << name;
+    EXPECT_EQ(TemporaryFiles(work.path()), std::vector<std::string>{});
   }
 }
 
@@ -226,6 +227,7 @@ TEST(UnreadableTextFiles, FifoAndForbiddenFileAreRefusedTheRestIsSpoken) {
         << run.err;
     EXPECT_EQ(SoundFiles(work), std::vector<std::string>{"fine.wav"});
     EXPECT_GT(SoundFrames(work.File("fine.wav")), 0);
+    EXPECT_EQ(TemporaryFiles(work.path()), std::vector<std::string>{});
     std::filesystem::remove(work.File("fine.wav"));
   }
 }
