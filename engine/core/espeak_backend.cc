@@ -60,7 +60,7 @@ class EspeakVoice : public BackendVoice {
     StderrCapture espeaksOwnMessages;
     FixedRandomSequence sameNoiseEveryTime;
     if (currentVoice != &identifier_) {
-      espeak_ng_STATUS status = SelectWithoutFlutter();
+      espeak_ng_STATUS status = SelectRepeatable();
       if (status != ENS_OK) status = espeak_ng_SetVoiceByName(identifier_.c_str());
       if (status != ENS_OK) {
         currentVoice = nullptr;
@@ -70,19 +70,23 @@ class EspeakVoice : public BackendVoice {
     }
     espeak_ERROR result = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
                                        espeakCHARS_UTF8, nullptr, samples);
+    ClearPrePauses(text);
     if (result != EE_OK) return Fail("synthesis failed", espeaksOwnMessages.Text());
     return Status::Ok();
   }
 
  private:
-  // eSpeak NG varies the pitch by a "flutter" whose phase runs on from one
-  // text to the next and is never reset, so the same text would rarely give
-  // the same samples twice. The voice is therefore loaded from a copy of its
-  // file with the flutter off, held in memory (no file is written anywhere).
-  // Some wave generator state still carries over from text to text, so an
-  // eSpeak NG voice repeats itself exactly only within the same sequence of
-  // texts (the same run); Flite voices do for every text.
-  espeak_ng_STATUS SelectWithoutFlutter() const {
+  // Three things in eSpeak NG run on from one text to the next, and the same
+  // text would not give the same samples twice:
+  // - the pitch "flutter", whose phase is never reset: turned off;
+  // - the wave generator's count of pitch periods, never reset, which picks
+  //   the periods that roughness and trills weaken: that modulation is turned
+  //   off by a roughness beyond eSpeak NG's table of levels (0 to 7);
+  // - a voice file's "speed", which stays in force for the voices loaded
+  //   after it: every voice states its own, 100 unless its file says another.
+  // The voice is loaded from such a copy of its file, held in memory (no file
+  // is written anywhere).
+  espeak_ng_STATUS SelectRepeatable() const {
     std::string contents;
     const char* dataPath = nullptr;
     espeak_Info(&dataPath);
@@ -91,7 +95,7 @@ class EspeakVoice : public BackendVoice {
       if (ReadWhole(std::string(dataPath) + folder + identifier_, &contents)) break;
     }
     if (contents.empty()) return ENS_VOICE_NOT_FOUND;
-    contents += "\nflutter 0\n";
+    contents = "speed 100\n" + contents + "\nflutter 0\nroughness 8\n";
     int memory = memfd_create("orvtts-voice", MFD_CLOEXEC);
     if (memory < 0) return ENS_VOICE_NOT_FOUND;
     espeak_ng_STATUS status = ENS_VOICE_NOT_FOUND;
@@ -100,6 +104,22 @@ class EspeakVoice : public BackendVoice {
     }
     close(memory);
     return status;
+  }
+
+  // Synthesis leaves pre-pauses (before stops, fricatives, ...) in eSpeak NG's
+  // phoneme list, and the pause that ends a later, shorter clause inherits the
+  // one left at its place, so a text would be spoken with pauses that depend
+  // on the texts before it. Translating a clause (no sound; a small fraction
+  // of its synthesis) clears the pre-pauses in its places: translating the
+  // text just spoken clears exactly what it left, and every text starts from
+  // the same list.
+  static void ClearPrePauses(const std::string& text) {
+    const void* rest = text.c_str();
+    while (rest != nullptr) {
+      const void* before = rest;
+      espeak_TextToPhonemes(&rest, espeakCHARS_UTF8, 0);
+      if (rest == before) break;
+    }
   }
 
   Status Fail(const std::string& what, const std::string& printed) const {

@@ -101,14 +101,15 @@ TEST(Speak, LinesArePausedSentencesFlowingTextIsOnePassage) {
 }
 
 TEST(Speak, SameTextGivesTheSameSamples) {
-  // Each Flite voice twice, other voices and eSpeak NG in between: nothing of
+  // Each voice twice, other voices of both backends in between: nothing of
   // one read may carry over.
   std::map<std::string, std::vector<int16_t>> first;
-  for (const char* voice : {"rms", "kal16", "awb", "de", "slt", "kal", "rms", "it", "kal16", "awb", "slt", "kal"}) {
+  for (const char* voice : {"rms", "kal16", "awb", "de", "slt", "kal", "rms", "it", "kal16", "de", "awb", "slt", "it",
+                            "kal"}) {
     CollectingOutput output;
     ASSERT_TRUE(Speak(Voice(voice), "Determinism matters.", ReadStyle::Flowing, &output).ok());
     auto [earlier, isFirst] = first.emplace(voice, output.samples);
-    if (!isFirst && Voice(voice).backend() == "Flite") {
+    if (!isFirst) {
       EXPECT_EQ(earlier->second, output.samples) << voice;
     }
   }
