@@ -189,10 +189,23 @@ TEST_F(Gen7Engine, PersonasVoicesAndLanguagesSpeak) {
 }
 
 TEST_F(Gen7Engine, SameTextAndFormatGiveTheSameBytes) {
-  Speak("a.wav", "Same input, same bytes.");
-  Speak("b.wav", "Something else in between.");
-  Speak("c.wav", "Same input, same bytes.");
-  EXPECT_TRUE(dir.Read("a.wav") == dir.Read("c.wav"));
+  // A Flite persona and an eSpeak NG voice, each with a longer text and the
+  // other voice in between.
+  struct Case {
+    const char* persona;
+    const char* other;
+  };
+  for (const Case& c : {Case{"Serevino", "de"}, Case{"de", "Serevino"}}) {
+    SCOPED_TRACE(c.persona);
+    ASSERT_EQ(ttsLoadPersona(reader, c.persona, nullptr, 0), 0);
+    Speak("a.wav", "Same input, same bytes.");
+    Speak("b.wav", "Something else in between, and then some more.");
+    ASSERT_EQ(ttsLoadPersona(reader, c.other, nullptr, 0), 0);
+    Speak("b.wav", "And the other voice.");
+    ASSERT_EQ(ttsLoadPersona(reader, c.persona, nullptr, 0), 0);
+    Speak("c.wav", "Same input, same bytes.");
+    EXPECT_TRUE(dir.Read("a.wav") == dir.Read("c.wav"));
+  }
 }
 
 // Read with a Flite persona, whose output depends on nothing but the text.
