@@ -212,7 +212,7 @@ TEST(UnreadableTextFiles, FifoAndForbiddenFileAreRefusedTheRestIsSpoken) {
   OpenToEveryone(work.path());
   ASSERT_EQ(mkfifo(work.File("fifo.txt").c_str(), 0644), 0);
   work.Write("secret.txt", "Secret.\n");
-  chmod(work.File("secret.txt").c_str(), 0600);
+  chmod(work.File("secret.txt").c_str(), 0);  // unreadable also to its owner
   work.Write("fine.txt", "Fine.\n");
   work.Write("list.txt", "fifo.txt\nsecret.txt\nfine.txt\n");
   for (const char* path : {SBM6_PATH, SBM7_PATH}) {
