@@ -22,14 +22,23 @@ namespace {
 // Flite ends the process on an internal error unless cst_errjmp points at a
 // jump buffer; with one it jumps back here and the read fails instead. Only
 // plain C frames lie between the setjmp and the jump.
-cst_wave* TextToWaveGuarded(const char* text, cst_voice* voice) {
+struct Spoken {
+  cst_utterance* utterance = nullptr;
+  const cst_wave* wave = nullptr;  // the utterance's own: flite_text_to_wave would copy it
+};
+
+Spoken SynthesizeGuarded(const char* text, cst_voice* voice) {
   std::jmp_buf guard;
   std::jmp_buf* outer = cst_errjmp;
-  cst_wave* volatile wave = nullptr;
+  cst_utterance* volatile utterance = nullptr;
+  const cst_wave* volatile wave = nullptr;
   cst_errjmp = &guard;
-  if (setjmp(guard) == 0) wave = flite_text_to_wave(text, voice);
+  if (setjmp(guard) == 0) {
+    utterance = flite_synth_text(text, voice);
+    if (utterance != nullptr) wave = utt_wave(utterance);
+  }
   cst_errjmp = outer;
-  return wave;
+  return {utterance, wave};
 }
 
 class FliteVoice : public BackendVoice {
@@ -42,8 +51,10 @@ class FliteVoice : public BackendVoice {
   Status Synthesize(const std::string& text, std::vector<int16_t>* samples) const override {
     StderrCapture flitesOwnMessages;
     FixedRandomSequence sameNoiseEveryTime;
-    cst_wave* wave = TextToWaveGuarded(text.c_str(), voice_);
+    Spoken spoken = SynthesizeGuarded(text.c_str(), voice_);
+    const cst_wave* wave = spoken.wave;
     if (wave == nullptr) {
+      if (spoken.utterance != nullptr) delete_utterance(spoken.utterance);
       std::string reason = flitesOwnMessages.Text();
       return Status::Fail(ErrorCode::Synthesis, "Flite voice \"" + name() + "\" failed to speak" +
                                                     (reason.empty() ? "" : ": " + reason));
@@ -57,7 +68,7 @@ class FliteVoice : public BackendVoice {
     } else if (wave->num_samples > 0) {
       samples->insert(samples->end(), wave->samples, wave->samples + wave->num_samples);
     }
-    delete_wave(wave);
+    delete_utterance(spoken.utterance);
     return status;
   }
 

@@ -41,6 +41,7 @@ Status Resampler::Failure(const char* reason) const {
 }
 
 Status Resampler::Process(const int16_t* samples, size_t count, std::vector<int16_t>* out) {
+  if (count > 0) fresh_ = false;
   size_t used = out->size();
   size_t consumed = 0;
   while (consumed < count) {
@@ -63,6 +64,7 @@ Status Resampler::Process(const int16_t* samples, size_t count, std::vector<int1
 }
 
 Status Resampler::Flush(std::vector<int16_t>* out) {
+  fresh_ = false;  // once told the input has ended, soxr takes no more until cleared
   size_t used = out->size();
   for (;;) {
     size_t room = static_cast<size_t>(outRate_ / 10) + kOutputSlack;
@@ -81,7 +83,14 @@ Status Resampler::Flush(std::vector<int16_t>* out) {
   return Status::Ok();
 }
 
-bool Resampler::Clear() { return soxr_clear(state_) == nullptr; }
+// Clearing designs the filter anew, which costs as much as resampling a short
+// message: a resampler that is fresh already is left as it is.
+bool Resampler::Clear() {
+  if (fresh_) return true;
+  if (soxr_clear(state_) != nullptr) return false;
+  fresh_ = true;
+  return true;
+}
 
 Status AcquireResampler(int inRate, int outRate, std::unique_ptr<Resampler>* resampler) {
   {

@@ -42,6 +42,7 @@ class Resampler {
   soxr* state_;
   int inRate_;
   int outRate_;
+  bool fresh_ = true;  // nothing taken since creation or the last Clear
 };
 
 // Takes an idle resampler for the rate pair from the process-wide pool, or

@@ -142,8 +142,8 @@ Status SetDestination(TTS6InstanceRec* instance, const char* destination, const 
   }
   if (std::strcmp(destination, TTS6_AUDIO_FILE) == 0) {
     if (fileName == nullptr || *fileName == 0) return Status::Fail(ErrorCode::Argument, "no sound file name given");
-    Status status = orvtts::CheckFileDestination(fileName, voice.format);
-    if (status.ok()) status = orvtts::OpenFileOutput(fileName, voice.format, &instance->output);
+    // Opening checks the destination first, as CheckFileDestination would.
+    Status status = orvtts::OpenFileOutput(fileName, voice.format, &instance->output);
     if (!status.ok()) return status;
     instance->toFile = true;
     instance->fileName = fileName;
