@@ -50,3 +50,39 @@ ScanOutcome RunScan(const std::vector<std::string>& args, ScanDialect dialect, i
   outcome.finalIndex = argIndex;
   return outcome;
 }
+
+void ExpectScan(const ScanCase& row, ScanDialect dialect, int stopResult) {
+  const ScanOutcome outcome = RunScan(row.args, dialect, stopResult);
+  EXPECT_EQ(outcome.results, row.results);
+  EXPECT_EQ(outcome.finalIndex, row.finalIndex);
+  EXPECT_EQ(outcome.messages, row.messages);
+  EXPECT_TRUE(outcome.valuesPointIntoArgv);
+
+  // The scanner must be back at the start of an argument for the next scan.
+  const ScanOutcome next = RunScan({"-qn"}, dialect, stopResult);
+  EXPECT_EQ(next.results, "q n END");
+  EXPECT_EQ(next.finalIndex, 2);
+}
+
+void ExpectOptionListInOneBuffer(const char* expected) {
+  const char* first = GiveOptList();
+  EXPECT_STREQ(first, expected);
+  const char* second = GiveOptList();
+  EXPECT_EQ(second, first);
+  EXPECT_STREQ(first, expected);
+}
+
+const std::vector<ScanCase> kCasesOfBothDialects = {
+    {"ClusterOfLetters", {"-qn"}, "q n END", 2, ""},
+    {"SeparateLetters", {"-q", "-n"}, "q n END", 3, ""},
+    {"AttachedValue", {"-vNarvo"}, "v[Narvo] END", 2, ""},
+    {"SeparateValue", {"-v", "Narvo"}, "v[Narvo] END", 3, ""},
+    {"ValueEndsCluster", {"-qvNarvo"}, "q v[Narvo] END", 2, ""},
+    {"ValueThatLooksLikeOption", {"-v", "-q"}, "v[-q] END", 3, ""},
+    {"ValueKeepsEqualsSign", {"-v=x"}, "v[=x] END", 2, ""},
+    {"DoubleDashIsConsumed", {"--", "-q"}, "END", 2, ""},
+    {"DashAloneIsOperand", {"-", "-q"}, "END", 1, ""},
+    {"EmptyArgumentIsOperand", {"", "-q"}, "END", 1, ""},
+    {"StopsAtFirstOperand", {"-o", "msg", "input.txt", "-q"}, "o[msg] END", 3, ""},
+    {"NoArguments", {}, "END", 1, ""},
+};
