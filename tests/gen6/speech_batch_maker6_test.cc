@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_help6.h"
 #include "run_program.h"
 #include "temp_dir.h"
 
@@ -66,38 +67,9 @@ std::string OutputLines(int n, const std::string& name, const std::string& line,
 std::string Files(int count) { return "\n" + std::to_string(count) + " message files wrote\n"; }
 std::string Reads(int count) { return "\n" + std::to_string(count) + " messages read\n"; }
 
-const std::string kDescription =
-    "\n"
-    "This command line utility produces a  number of sound files for a  given number\n"
-    "of text messages. The messages may be contained in:\n"
-    "1) a single text file (one line per message) or\n"
-    "2) in a number of indipendent text files (one text file per message) or\n"
-    "3) may be read from the standard input (one input text line per message).\n"
-    "\n"
-    "Output  file  names are automatically generated (see readme file for details) or\n"
-    "optionally the output file name \"prefix\" (i.e. the first part of the name)  may\n"
-    "be given.  The program  will append  a progressive  counter and the appropriate\n"
-    "file extension (.wav, .raw, etc).\n"
-    "\n"
-    "Supported output audio formats are:\n"
-    "- Microsoft Windows PCM (\".wav\")\n"
-    "- Raw data (\".raw\" or \".pcm\") and\n"
-    "- Windows Media Audio (\".asf\" or \".wma\" - Windows only)\n";
-
+const std::string kDescription = kExpectedDescription6;
 const std::string kUsage =
-    "\nUsage is:\n\nSpeechBatchMaker6 [options] <input_file>\n\n"
-    "    <input_file>    File to process; standard input if missing (default)\n"
-    "\nOptions:\n\n"
-    "    -?              Display this help screen (also -h)\n"
-    "    -q              Quiet mode; no screen output\n"
-    "    -b              Use the audio board (no files will be produced)\n"
-    "    -n              Each input line is the name of a text file to read\n"
-    "    -x              Simple \n"
-    "    -v <voice>      Voice name (default: Narvo)\n"
-    "    -c <enc>        Audio file encoding: a=A-law, u=Mu-law, l=linear (default)\n"
-    "    -f <rate>       Sample rate in Hz: 8000, 16000 (default)\n"
-    "    -o <prefix>     Output files prefix (resulting names: <prefix><nnn>.<ext>)\n"
-    "    -e <ext>        Output files extension: wav (def.), raw, asf (Windows only)\n";
+    std::string("\nUsage is:\n\nSpeechBatchMaker6 [options] <input_file>\n\n") + kExpectedListing6;
 
 std::string TooLongValue(char letter, int max) {
   return "\nFATAL ERROR: value of option -" + std::string(1, letter) + " too long (max " +
