@@ -102,33 +102,34 @@ expect_engine_from() {
     fail "$(basename "$2") loads its engine from '$found', not $4"
 }
 
+# expect_installed_program <generation> <library dir> <engine path> <first number>:
+# the installed SpeechBatchMaker<generation>, run from a working directory of
+# its own with <library dir> as library path, loads its engine from
+# <engine path> and speaks the prompts into files numbered from <first number>.
+expect_installed_program() {
+  local generation=$1 library_dir=$2 engine_path=$3 first=$4
+  local program=$root/usr/bin/SpeechBatchMaker$generation dir=$work/gen$generation
+  local log=$work/gen$generation.log
+  mkdir -p "$dir"
+  pushd "$dir" >/dev/null
+  expect_engine_from "$library_dir" "$program" "$(basename "$engine_path")" "$engine_path"
+  popd >/dev/null
+  if ! (cd "$dir" && with_library_path "$library_dir" "$program" -q -o prompt "$prompts" >"$log" 2>&1); then
+    cat "$log" >&2
+    fail "installed SpeechBatchMaker$generation failed"
+  else
+    expect_sound_files "$dir" "$first" "$messages"
+  fi
+}
+
 # SpeechBatchMaker7 finds its engine beside itself, run from an unrelated
 # working directory with no library path.
-mkdir -p "$work/gen7"
-pushd "$work/gen7" >/dev/null
-expect_engine_from "" "$root/usr/bin/SpeechBatchMaker7" libOrvTTS7.so "$root/usr/lib/libOrvTTS7.so"
-popd >/dev/null
-if ! (cd "$work/gen7" && with_library_path "" "$root/usr/bin/SpeechBatchMaker7" -q -o prompt "$prompts" \
-    >"$work/gen7.log" 2>&1); then
-  cat "$work/gen7.log" >&2
-  fail "installed SpeechBatchMaker7 failed"
-else
-  expect_sound_files "$work/gen7" 1 "$messages"
-fi
+expect_installed_program 7 "" "$root/usr/lib/libOrvTTS7.so" 1
 
 # SpeechBatchMaker6's run path is the absolute /opt engine directory; the
 # library path to the unpacked copy stands in for the engine installed there.
 engine6_dir=$root/opt/Oravento/OVTS/lib
-mkdir -p "$work/gen6"
-expect_engine_from "$engine6_dir" "$root/usr/bin/SpeechBatchMaker6" OrvTTS6.so \
-  "$engine6_dir/OrvTTS6.so"
-if ! (cd "$work/gen6" && with_library_path "$engine6_dir" "$root/usr/bin/SpeechBatchMaker6" -q -o prompt "$prompts" \
-    >"$work/gen6.log" 2>&1); then
-  cat "$work/gen6.log" >&2
-  fail "installed SpeechBatchMaker6 failed"
-else
-  expect_sound_files "$work/gen6" 0 "$messages"
-fi
+expect_installed_program 6 "$engine6_dir" "$engine6_dir/OrvTTS6.so" 0
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
 echo "package $(basename "$deb") checked"
