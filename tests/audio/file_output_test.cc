@@ -46,14 +46,6 @@ SoundFile ReadSoundFile(const std::string& path, SF_INFO hint = {}) {
   return file;
 }
 
-AudioFormat Format(int rate, Coding coding = Coding::Linear16, int channels = 1) {
-  AudioFormat format;
-  format.sampleRate = rate;
-  format.coding = coding;
-  format.channels = channels;
-  return format;
-}
-
 // Writes samples taken at sourceRate into path in one go and finishes it.
 Status WriteFile(const std::string& path, const AudioFormat& format, const std::vector<int16_t>& samples,
                  int sourceRate) {

@@ -39,14 +39,6 @@ std::vector<int16_t> Recorded(const TempDir& tmp, const std::string& name) {
   return samples;
 }
 
-AudioFormat Format(int rate, Coding coding, int channels) {
-  AudioFormat format;
-  format.sampleRate = rate;
-  format.coding = coding;
-  format.channels = channels;
-  return format;
-}
-
 TEST(SoundCardOutput, PlaysEverythingBeforeFinishReturnsAndStaysOpen) {
   TempDir tmp;
   AlsaConfiguration alsa(tmp, RecordingDevice(tmp.File("played.raw")));

@@ -10,6 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "audio_format.h"
+
+// The destination format of a test: rate, coding and channels.
+inline orvtts::AudioFormat Format(int rate, orvtts::Coding coding = orvtts::Coding::Linear16, int channels = 1) {
+  orvtts::AudioFormat format;
+  format.sampleRate = rate;
+  format.coding = coding;
+  format.channels = channels;
+  return format;
+}
+
 // A 440 Hz sine of count samples at rate, at half of full scale.
 inline std::vector<int16_t> Sine(int rate, size_t count) {
   std::vector<int16_t> samples(count);
