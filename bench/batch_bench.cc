@@ -1,14 +1,16 @@
 // Batch throughput: a file of short prompts spoken into one 8000 Hz Mu-law
 // file each, by both batch programs, by the per-line way (a synthesizer run
-// per line, then sox), and by the backend voice alone in-process (the floor),
-// all in one run, side by side; then the ratios between them and the peak
-// memory of a short batch against a long one.
+// per line, then sox), and by the backend voice alone in-process (the floor);
+// then the ratios between them and the peak memory of a short batch against
+// a long one.
 //
 //   batch_bench BIN_DIR PROMPTS
 //
 // BIN_DIR holds SpeechBatchMaker6, SpeechBatchMaker7 and backend_floor; flite,
 // espeak-ng and sox come from PATH. Every run works in a fresh temporary
-// directory; times are the children's (user + sys) and the wall clock.
+// directory. The runs that are compared with each other go side by side, at
+// the same time on separate cores, so that whatever else the machine is
+// doing weighs on all of them alike.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,10 +19,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_support.h"
@@ -29,13 +32,28 @@ namespace {
 
 using Command = std::vector<std::string>;
 
-// What one run cost: wall seconds, CPU seconds of all its processes, and the
-// largest resident set any of them reached.
+// What one run cost: wall seconds, CPU seconds (user + sys) of all its
+// processes, and the largest resident set any of them reached.
 struct Cost {
   bool ok = false;
   double wallSeconds = 0;
   double cpuSeconds = 0;
   long maxRssKb = 0;
+};
+
+Cost Fastest(const Cost& a, const Cost& b) {
+  if (!a.ok) return b;
+  if (!b.ok) return a;
+  return b.cpuSeconds < a.cpuSeconds ? b : a;
+}
+
+// One line of the table: a run made of commands executed one after the
+// other in one directory, and the fastest of its measurements.
+struct Row {
+  Row(std::string l, std::vector<Command> c) : label(std::move(l)), commands(std::move(c)) {}
+  std::string label;
+  std::vector<Command> commands;
+  Cost best;
 };
 
 double Seconds(const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; }
@@ -60,45 +78,64 @@ pid_t Start(const Command& command, const std::string& directory) {
   _exit(127);
 }
 
-// Waits for pid and adds its CPU time and memory to *cost; false when it
-// did not end with status 0.
-bool Finish(pid_t pid, Cost* cost) {
-  int status = 0;
-  rusage usage = {};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return false;
-  cost->cpuSeconds += Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-  cost->maxRssKb = std::max(cost->maxRssKb, usage.ru_maxrss);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// One batch run: a sequence of commands, each run to its end in turn, in
-// one directory.
-Cost RunInSequence(const std::vector<Command>& commands) {
+// A row being measured: where its commands have got to.
+struct Job {
+  Row* row;
   BenchDir dir;
+  size_t next = 0;
+  pid_t running = -1;
+  double started = 0;
   Cost cost;
-  cost.ok = true;
-  double start = Now();
-  for (const Command& command : commands) {
-    if (!Finish(Start(command, dir.File("")), &cost)) cost.ok = false;
-  }
-  cost.wallSeconds = Now() - start;
-  return cost;
-}
 
-// A run left going while others are measured; only its memory is read.
-class BackgroundRun {
- public:
-  explicit BackgroundRun(const Command& command) : pid_(Start(command, dir_.File(""))) {}
-  Cost Wait() {
-    Cost cost;
-    cost.ok = Finish(pid_, &cost);
-    return cost;
-  }
+  explicit Job(Row* r) : row(r) { cost.ok = true; }
 
- private:
-  BenchDir dir_;
-  pid_t pid_;
+  // Starts the next command; false when there is none left.
+  bool StartNext() {
+    if (next == row->commands.size()) return false;
+    running = Start(row->commands[next++], dir.File(""));
+    if (running < 0) cost.ok = false;
+    return running >= 0;
+  }
 };
+
+// Measures every row once, at most width of them at a time; each row keeps
+// its fastest measurement.
+void RunSideBySide(const std::vector<Row*>& rows, size_t width) {
+  std::vector<std::unique_ptr<Job>> waiting;
+  for (Row* row : rows) waiting.push_back(std::make_unique<Job>(row));
+  std::reverse(waiting.begin(), waiting.end());
+  std::vector<std::unique_ptr<Job>> running;
+  auto finish = [](Job& job) {
+    job.cost.wallSeconds = Now() - job.started;
+    job.row->best = Fastest(job.row->best, job.cost);
+  };
+  while (!waiting.empty() || !running.empty()) {
+    while (!waiting.empty() && running.size() < width) {
+      std::unique_ptr<Job> job = std::move(waiting.back());
+      waiting.pop_back();
+      job->started = Now();
+      if (job->StartNext()) {
+        running.push_back(std::move(job));
+      } else {
+        job->cost.ok = false;
+        finish(*job);
+      }
+    }
+    int status = 0;
+    rusage usage = {};
+    pid_t ended = wait4(-1, &status, 0, &usage);
+    if (ended < 0) break;
+    auto found = std::find_if(running.begin(), running.end(), [&](const auto& job) { return job->running == ended; });
+    if (found == running.end()) continue;
+    Job& job = **found;
+    job.cost.cpuSeconds += Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    job.cost.maxRssKb = std::max(job.cost.maxRssKb, usage.ru_maxrss);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) job.cost.ok = false;
+    if (job.cost.ok && job.StartNext()) continue;
+    finish(job);
+    running.erase(found);
+  }
+}
 
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
@@ -116,91 +153,82 @@ std::string Numbered(int number) {
 }
 
 // The per-line way: a synthesizer process per line into tmp.wav, then sox to
-// 8000 Hz Mu-law under a numbered name.
-std::vector<Command> PerLine(const std::vector<std::string>& lines, const Command& synthesizeInto) {
+// 8000 Hz Mu-law under a numbered name. The word LINE in synthesize stands
+// for the line. Each process is started directly, not by a shell, so the
+// way is timed at its cheapest.
+std::vector<Command> PerLine(const std::vector<std::string>& lines, const Command& synthesize) {
   std::vector<Command> commands;
   int number = 1;
   for (const std::string& line : lines) {
-    Command synthesize = synthesizeInto;
-    for (std::string& word : synthesize) {
-      if (word == "LINE") word = line;
-    }
-    commands.push_back(synthesize);
+    Command command = synthesize;
+    std::replace(command.begin(), command.end(), std::string("LINE"), line);
+    commands.push_back(command);
     commands.push_back({"sox", "tmp.wav", "-r", "8000", "-e", "u-law", Numbered(number++)});
   }
   return commands;
 }
 
-struct Row {
-  std::string label;
-  std::vector<Command> commands;
-  bool repeat;  // cheap enough to run kRounds times, keeping the fastest
-  Cost best;
-};
-
-constexpr int kRounds = 3;
-constexpr int kLongBatchRepeats = 40;  // 500 prompts -> 20,000 lines
-
-Cost Fastest(const Cost& a, const Cost& b) {
-  if (!a.ok) return b;
-  if (!b.ok) return a;
-  return b.cpuSeconds < a.cpuSeconds ? b : a;
-}
-
 enum class Goal { None, AtMost, AtLeast };
 enum class Measure { Time, Memory };
 
-// numerator / denominator: wall and CPU time, or peak memory. The goal, if
-// any, is judged on CPU time (less disturbed by the rest of the machine than
-// the wall clock) or on memory.
+// numerator / denominator: wall and CPU time, or peak memory. A goal is
+// judged on CPU time, which the rest of the machine disturbs less than the
+// wall clock, or on memory.
 struct Ratio {
   std::string label;
-  Cost numerator;
-  Cost denominator;
+  const Row* numerator;
+  const Row* denominator;
   Measure measure;
   Goal goal;
   double target;
 };
 
-void PrintCosts(const std::vector<Row>& rows) {
-  std::printf("%-60s %8s %8s %9s\n", "run", "wall s", "CPU s", "max RSS");
-  for (const Row& row : rows) {
-    if (!row.best.ok) {
-      std::printf("%-60s %8s %8s %9s\n", row.label.c_str(), "failed", "-", "-");
-    } else if (row.commands.empty()) {
-      std::printf("%-60s %8s %8s %6ld MB\n", row.label.c_str(), "-", "-", (row.best.maxRssKb + 512) / 1024);
+long Megabytes(long kilobytes) { return (kilobytes + 512) / 1024; }
+
+void PrintRows(const std::vector<const Row*>& rows) {
+  std::printf("%-62s %8s %8s %9s\n", "run", "wall s", "CPU s", "max RSS");
+  for (const Row* row : rows) {
+    if (!row->best.ok) {
+      std::printf("%-62s %8s %8s %9s\n", row->label.c_str(), "failed", "-", "-");
     } else {
-      std::printf("%-60s %8.2f %8.2f %6ld MB\n", row.label.c_str(), row.best.wallSeconds, row.best.cpuSeconds,
-                  (row.best.maxRssKb + 512) / 1024);
+      std::printf("%-62s %8.2f %8.2f %6ld MB\n", row->label.c_str(), row->best.wallSeconds, row->best.cpuSeconds,
+                  Megabytes(row->best.maxRssKb));
     }
   }
 }
 
 std::string Judged(double value, Goal goal, double target) {
   if (goal == Goal::None) return "";
-  char text[32];
   bool met = goal == Goal::AtMost ? value <= target : value >= target;
+  char text[32];
   std::snprintf(text, sizeof text, "%s %.2f %s", goal == Goal::AtMost ? "<=" : ">=", target, met ? "met" : "MISSED");
   return text;
 }
 
 void PrintRatios(const std::vector<Ratio>& ratios) {
-  std::printf("%-60s %8s %8s  %s\n", "ratio", "wall", "CPU", "goal");
+  std::printf("%-62s %8s %8s  %s\n", "ratio", "wall", "CPU", "goal");
   for (const Ratio& ratio : ratios) {
-    const Cost& top = ratio.numerator;
-    const Cost& bottom = ratio.denominator;
+    const Cost& top = ratio.numerator->best;
+    const Cost& bottom = ratio.denominator->best;
     if (!top.ok || !bottom.ok) {
-      std::printf("%-60s %8s %8s\n", ratio.label.c_str(), "-", "-");
+      std::printf("%-62s %8s %8s\n", ratio.label.c_str(), "-", "-");
     } else if (ratio.measure == Measure::Memory) {
       double peak = double(top.maxRssKb) / double(bottom.maxRssKb);
-      std::printf("%-60s %17.2f  %s\n", ratio.label.c_str(), peak, Judged(peak, ratio.goal, ratio.target).c_str());
+      std::printf("%-62s %17.2f  %s\n", ratio.label.c_str(), peak, Judged(peak, ratio.goal, ratio.target).c_str());
     } else {
       double cpu = top.cpuSeconds / bottom.cpuSeconds;
-      std::printf("%-60s %8.2f %8.2f  %s\n", ratio.label.c_str(), top.wallSeconds / bottom.wallSeconds, cpu,
+      std::printf("%-62s %8.2f %8.2f  %s\n", ratio.label.c_str(), top.wallSeconds / bottom.wallSeconds, cpu,
                   Judged(cpu, ratio.goal, ratio.target).c_str());
     }
   }
 }
+
+// The synthesis-heavy runs take about a minute each and are measured twice;
+// the cheap ones thrice.
+constexpr int kHeavyRounds = 2;
+constexpr int kCheapRounds = 3;
+constexpr int kLongBatchRepeats = 40;  // 500 prompts make 20,000 lines
+constexpr long kMaxSideBySide = 8;
 
 }  // namespace
 
@@ -217,9 +245,8 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "no prompts in %s\n", prompts.c_str());
     return 1;
   }
-
   BenchDir inputs;
-  const std::string longBatch = inputs.File("prompts20000.txt");
+  const std::string longBatch = inputs.File("long.txt");
   {
     std::ofstream out(longBatch);
     for (int i = 0; i < kLongBatchRepeats; ++i) {
@@ -227,75 +254,74 @@ int main(int argc, char* argv[]) {
     }
   }
 
-  const std::string sbm6 = bin + "/SpeechBatchMaker6";
-  const std::string sbm7 = bin + "/SpeechBatchMaker7";
+  const Command gen6 = {bin + "/SpeechBatchMaker6", "-q", "-o", "p", "-c", "u"};
+  const Command gen7 = {bin + "/SpeechBatchMaker7", "-q", "-o", "p", "-f", "8000", "-c", "u"};
   const std::string floor = bin + "/backend_floor";
-  const Command gen6 = {sbm6, "-q", "-o", "p", "-c", "u"};
-  const Command gen7 = {sbm7, "-q", "-o", "p", "-f", "8000", "-c", "u"};
   auto with = [](Command command, std::initializer_list<std::string> more) {
     command.insert(command.end(), more);
     return command;
   };
+  const std::string count = std::to_string(lines.size());
+  const std::string longCount = std::to_string(lines.size() * kLongBatchRepeats);
 
-  // The long batches only show their memory, so they run alongside the rest.
-  BackgroundRun long6(with(gen6, {"-v", "kal16", longBatch}));
-  BackgroundRun long7(with(gen7, {"-v", "kal16", longBatch}));
+  Row gen7Default{"SpeechBatchMaker7 -q -o p -f 8000 -c u         (Serevino: kal16)", {with(gen7, {prompts})}};
+  Row gen7Kal16{"SpeechBatchMaker7 -q -o p -f 8000 -c u -v kal16", {with(gen7, {"-v", "kal16", prompts})}};
+  Row gen7Rms{"SpeechBatchMaker7 -q -o p -f 8000 -c u -v rms", {with(gen7, {"-v", "rms", prompts})}};
+  Row gen7Espeak{"SpeechBatchMaker7 -q -o p -f 8000 -c u -v en    (eSpeak NG)", {with(gen7, {"-v", "en", prompts})}};
+  Row gen6Default{"SpeechBatchMaker6 -q -o p -c u                 (Narvo: rms)", {with(gen6, {prompts})}};
+  Row gen6Kal16{"SpeechBatchMaker6 -q -o p -c u -v kal16", {with(gen6, {"-v", "kal16", prompts})}};
+  Row lineRms{"per line: flite -voice rms -t LINE -o tmp.wav; sox",
+              PerLine(lines, {"flite", "-voice", "rms", "-t", "LINE", "-o", "tmp.wav"})};
+  Row lineKal16{"per line: flite -voice kal16 -t LINE -o tmp.wav; sox",
+                PerLine(lines, {"flite", "-voice", "kal16", "-t", "LINE", "-o", "tmp.wav"})};
+  Row lineEspeak{"per line: espeak-ng -w tmp.wav LINE; sox", PerLine(lines, {"espeak-ng", "-w", "tmp.wav", "LINE"})};
+  Row floorRms{"floor: Flite rms in-process, nothing written", {{floor, "flite", "rms", prompts}}};
+  Row floorKal16{"floor: Flite kal16 in-process, nothing written", {{floor, "flite", "kal16", prompts}}};
+  Row floorEspeak{"floor: eSpeak NG en in-process, nothing written", {{floor, "espeak", "en", prompts}}};
+  Row long6{"SpeechBatchMaker6 -v kal16, " + longCount + " lines", {with(gen6, {"-v", "kal16", longBatch})}};
+  Row long7{"SpeechBatchMaker7 -v kal16, " + longCount + " lines", {with(gen7, {"-v", "kal16", longBatch})}};
 
-  enum {
-    kGen7Default, kGen7Kal16, kGen7Espeak, kGen6Default, kGen6Kal16,
-    kLineRms, kLineKal16, kLineEspeak, kFloorRms, kFloorKal16, kFloorEspeak,
-  };
-  std::vector<Row> rows = {
-      {"SpeechBatchMaker7 -q -o p -f 8000 -c u        (Serevino)", {with(gen7, {prompts})}, true, {}},
-      {"SpeechBatchMaker7 -q -o p -f 8000 -c u -v kal16", {with(gen7, {"-v", "kal16", prompts})}, true, {}},
-      {"SpeechBatchMaker7 -q -o p -f 8000 -c u -v en", {with(gen7, {"-v", "en", prompts})}, true, {}},
-      {"SpeechBatchMaker6 -q -o p -c u                (Narvo: rms)", {with(gen6, {prompts})}, false, {}},
-      {"SpeechBatchMaker6 -q -o p -c u -v kal16", {with(gen6, {"-v", "kal16", prompts})}, true, {}},
-      {"per line: flite -voice rms, sox", PerLine(lines, {"flite", "-voice", "rms", "-t", "LINE", "-o", "tmp.wav"}),
-       false, {}},
-      {"per line: flite -voice kal16, sox",
-       PerLine(lines, {"flite", "-voice", "kal16", "-t", "LINE", "-o", "tmp.wav"}), false, {}},
-      {"per line: espeak-ng -w (voice en), sox", PerLine(lines, {"espeak-ng", "-w", "tmp.wav", "LINE"}), false, {}},
-      {"floor: Flite rms in-process", {{floor, "flite", "rms", prompts}}, false, {}},
-      {"floor: Flite kal16 in-process", {{floor, "flite", "kal16", prompts}}, true, {}},
-      {"floor: eSpeak NG en in-process", {{floor, "espeak", "en", prompts}}, true, {}},
-  };
-
-  for (int round = 0; round < kRounds; ++round) {
-    for (Row& row : rows) {
-      if (round == 0 || row.repeat) row.best = Fastest(row.best, RunInSequence(row.commands));
-    }
+  const size_t width = static_cast<size_t>(std::clamp(sysconf(_SC_NPROCESSORS_ONLN) / 2, 1L, kMaxSideBySide));
+  const std::vector<Row*> heavy = {&floorRms, &gen6Default, &gen7Rms, &lineRms};
+  const std::vector<Row*> cheap = {&floorKal16, &gen7Default, &gen7Kal16, &gen6Kal16,
+                                   &lineKal16,  &floorEspeak, &gen7Espeak, &lineEspeak};
+  for (int round = 0; round < kHeavyRounds; ++round) {
+    std::vector<Row*> rows = heavy;
+    // The long batches only show their memory; they go along once.
+    if (round == 0) rows.insert(rows.end(), {&long6, &long7});
+    RunSideBySide(rows, width);
   }
+  for (int round = 0; round < kCheapRounds; ++round) RunSideBySide(cheap, width);
 
-  rows.push_back({"SpeechBatchMaker6 -v kal16, 20,000 lines (memory only)", {}, false, long6.Wait()});
-  rows.push_back({"SpeechBatchMaker7 -v kal16, 20,000 lines (memory only)", {}, false, long7.Wait()});
-  const Cost& gen6Long = rows[rows.size() - 2].best;
-  const Cost& gen7Long = rows[rows.size() - 1].best;
-
-  std::printf("Batch of %zu prompts (%s) into 8000 Hz Mu-law files, on %ld cores;\n"
-              "cheap runs: fastest of %d; CPU = user + sys of every process of the run\n",
-              lines.size(), prompts.c_str(), sysconf(_SC_NPROCESSORS_ONLN), kRounds);
-  PrintCosts(rows);
+  std::printf("Batch of %s prompts (%s), each into an 8000 Hz Mu-law file.\n"
+              "%ld cores, up to %zu runs side by side; fastest of %d (rms) or %d runs;\n"
+              "CPU = user + sys of every process of a run\n",
+              count.c_str(), prompts.c_str(), sysconf(_SC_NPROCESSORS_ONLN), width, kHeavyRounds, kCheapRounds);
+  PrintRows({&gen7Default, &gen7Kal16, &gen7Rms, &gen7Espeak, &gen6Default, &gen6Kal16, &lineRms, &lineKal16,
+             &lineEspeak, &floorRms, &floorKal16, &floorEspeak, &long6, &long7});
   std::printf("\n");
 
-  auto cost = [&](int row) { return rows[row].best; };
   using enum Measure;
   using enum Goal;
   PrintRatios({
-      {"ours / floor: SpeechBatchMaker6, Narvo (rms)", cost(kGen6Default), cost(kFloorRms), Time, AtMost, 1.05},
-      {"ours / floor: SpeechBatchMaker6 -v kal16", cost(kGen6Kal16), cost(kFloorKal16), Time, AtMost, 1.25},
-      {"ours / floor: SpeechBatchMaker7, Serevino (kal16)", cost(kGen7Default), cost(kFloorKal16), Time, AtMost, 1.25},
-      {"ours / floor: SpeechBatchMaker7 -v kal16", cost(kGen7Kal16), cost(kFloorKal16), Time, AtMost, 1.25},
-      {"ours / floor: SpeechBatchMaker7 -v en (eSpeak NG)", cost(kGen7Espeak), cost(kFloorEspeak), Time, None, 0},
-      {"per line / ours: SpeechBatchMaker6, Narvo (rms)", cost(kLineRms), cost(kGen6Default), Time, AtLeast, 1.5},
-      {"per line / ours: SpeechBatchMaker6 -v kal16", cost(kLineKal16), cost(kGen6Kal16), Time, AtLeast, 6},
-      {"per line / ours: SpeechBatchMaker7, Serevino (kal16)", cost(kLineKal16), cost(kGen7Default), Time, AtLeast, 6},
-      {"per line / ours: SpeechBatchMaker7 -v kal16", cost(kLineKal16), cost(kGen7Kal16), Time, AtLeast, 6},
-      {"per line / ours: espeak-ng, SpeechBatchMaker7 -v en", cost(kLineEspeak), cost(kGen7Espeak), Time, None, 0},
-      {"per line / floor: flite -voice rms", cost(kLineRms), cost(kFloorRms), Time, None, 0},
-      {"per line / floor: flite -voice kal16", cost(kLineKal16), cost(kFloorKal16), Time, None, 0},
-      {"peak memory 20,000 / 500 lines: SpeechBatchMaker6 -v kal16", gen6Long, cost(kGen6Kal16), Memory, AtMost, 1.10},
-      {"peak memory 20,000 / 500 lines: SpeechBatchMaker7 -v kal16", gen7Long, cost(kGen7Kal16), Memory, AtMost, 1.10},
+      {"ours / floor: SpeechBatchMaker6, Narvo (rms)", &gen6Default, &floorRms, Time, AtMost, 1.05},
+      {"ours / floor: SpeechBatchMaker7 -v rms", &gen7Rms, &floorRms, Time, AtMost, 1.05},
+      {"ours / floor: SpeechBatchMaker6 -v kal16", &gen6Kal16, &floorKal16, Time, AtMost, 1.25},
+      {"ours / floor: SpeechBatchMaker7, Serevino (kal16)", &gen7Default, &floorKal16, Time, AtMost, 1.25},
+      {"ours / floor: SpeechBatchMaker7 -v kal16", &gen7Kal16, &floorKal16, Time, AtMost, 1.25},
+      {"ours / floor: SpeechBatchMaker7 -v en (eSpeak NG)", &gen7Espeak, &floorEspeak, Time, None, 0},
+      {"per line / ours: flite rms; SpeechBatchMaker6, Narvo (rms)", &lineRms, &gen6Default, Time, AtLeast, 1.5},
+      {"per line / ours: flite rms; SpeechBatchMaker7 -v rms", &lineRms, &gen7Rms, Time, AtLeast, 1.5},
+      {"per line / ours: flite kal16; SpeechBatchMaker6 -v kal16", &lineKal16, &gen6Kal16, Time, AtLeast, 6},
+      {"per line / ours: flite kal16; SpeechBatchMaker7, Serevino", &lineKal16, &gen7Default, Time, AtLeast, 6},
+      {"per line / ours: flite kal16; SpeechBatchMaker7 -v kal16", &lineKal16, &gen7Kal16, Time, AtLeast, 6},
+      {"per line / ours: espeak-ng; SpeechBatchMaker7 -v en", &lineEspeak, &gen7Espeak, Time, None, 0},
+      {"per line / floor: flite rms", &lineRms, &floorRms, Time, None, 0},
+      {"per line / floor: flite kal16", &lineKal16, &floorKal16, Time, None, 0},
+      {"peak memory " + longCount + " / " + count + " lines: SpeechBatchMaker6 -v kal16", &long6, &gen6Kal16, Memory,
+       AtMost, 1.10},
+      {"peak memory " + longCount + " / " + count + " lines: SpeechBatchMaker7 -v kal16", &long7, &gen7Kal16, Memory,
+       AtMost, 1.10},
   });
   return 0;
 }

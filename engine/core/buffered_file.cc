@@ -26,9 +26,9 @@ bool BufferedFile::Fail(int error) {
   return false;
 }
 
-bool BufferedFile::WriteThrough(const unsigned char* data, size_t size) {
+bool BufferedFile::WriteThrough(const unsigned char* data, size_t size, off_t offset) {
   while (size > 0) {
-    ssize_t written = ::pwrite(fd_, data, size, position_);
+    ssize_t written = ::pwrite(fd_, data, size, offset);
     if (written < 0) {
       if (errno == EINTR) continue;
       return Fail(errno);
@@ -36,28 +36,41 @@ bool BufferedFile::WriteThrough(const unsigned char* data, size_t size) {
     if (written == 0) return Fail(ENOSPC);
     data += written;
     size -= static_cast<size_t>(written);
-    position_ += written;
+    offset += written;
   }
   return true;
 }
 
 bool BufferedFile::Flush() {
   if (error_ != 0) return false;
-  if (!WriteThrough(pending_.data(), pending_.size())) return false;
+  if (!WriteThrough(pending_.data(), pending_.size(), windowStart_)) return false;
+  windowStart_ += static_cast<off_t>(pending_.size());
   pending_.clear();
   return true;
 }
 
 size_t BufferedFile::Write(const void* data, size_t size) {
   if (error_ != 0) return 0;
-  if (pending_.size() + size > kBufferSize && !Flush()) return 0;
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
+  const off_t windowEnd = windowStart_ + static_cast<off_t>(pending_.size());
+  const bool inWindow = position_ >= windowStart_ && position_ <= windowEnd &&
+                        static_cast<size_t>(position_ - windowStart_) + size <= kBufferSize;
+  // Whatever the window holds goes out first whenever these bytes do not fit
+  // in it, so that they land after it.
   if (size >= kBufferSize) {
-    if (!WriteThrough(bytes, size)) return 0;
+    if (!Flush() || !WriteThrough(bytes, size, position_)) return 0;
+    windowStart_ = position_ + static_cast<off_t>(size);
   } else {
-    pending_.insert(pending_.end(), bytes, bytes + size);
+    if (!inWindow) {
+      if (!Flush()) return 0;
+      windowStart_ = position_;
+    }
+    size_t offset = static_cast<size_t>(position_ - windowStart_);
+    if (offset + size > pending_.size()) pending_.resize(offset + size);
+    std::memcpy(pending_.data() + offset, bytes, size);
   }
-  length_ = std::max(length_, Tell());
+  position_ += static_cast<off_t>(size);
+  length_ = std::max(length_, position_);
   return size;
 }
 
@@ -77,7 +90,7 @@ size_t BufferedFile::Read(void* data, size_t size) {
 }
 
 off_t BufferedFile::Seek(off_t offset, int whence) {
-  if (!Flush()) return -1;
+  if (error_ != 0) return -1;
   off_t base = 0;
   if (whence == SEEK_CUR) base = position_;
   else if (whence == SEEK_END) base = length_;
@@ -86,8 +99,6 @@ off_t BufferedFile::Seek(off_t offset, int whence) {
   position_ = base + offset;
   return position_;
 }
-
-off_t BufferedFile::Length() const { return length_; }
 
 bool BufferedFile::Close() {
   if (fd_ < 0) return error_ == 0;

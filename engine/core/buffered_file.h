@@ -1,6 +1,9 @@
 // BufferedFile: a file descriptor written through a sizable buffer, with the
-// seek, tell and read that libsndfile's virtual I/O needs. It remembers the
-// first system error, so the caller can tell a full disk from other failures.
+// seek, tell and read that libsndfile's virtual I/O needs. The buffer holds a
+// window of the file: a seek within it, such as libsndfile's rewriting of a
+// header, costs no system call, so a short sound file is written by a single
+// one. It remembers the first system error, so the caller can tell a full
+// disk from other failures.
 #ifndef ORVTTS_CORE_BUFFERED_FILE_H
 #define ORVTTS_CORE_BUFFERED_FILE_H
 
@@ -24,8 +27,8 @@ class BufferedFile {
   size_t Read(void* data, size_t size);
   // whence as lseek's; returns the new position or -1.
   off_t Seek(off_t offset, int whence);
-  off_t Tell() const { return position_ + static_cast<off_t>(pending_.size()); }
-  off_t Length() const;
+  off_t Tell() const { return position_; }
+  off_t Length() const { return length_; }
   bool Flush();
   // Flushes and closes the descriptor, reporting a failure of either. Once
   // closed, it only repeats the verdict.
@@ -36,12 +39,13 @@ class BufferedFile {
 
  private:
   bool Fail(int error);
-  // Writes size bytes at position_ and moves it on.
-  bool WriteThrough(const unsigned char* data, size_t size);
+  // Writes size bytes at offset.
+  bool WriteThrough(const unsigned char* data, size_t size, off_t offset);
 
   int fd_;
-  off_t position_ = 0;  // where pending_ goes in the file
-  off_t length_ = 0;    // the file's length once pending_ is written
+  off_t position_ = 0;     // where the next read or write goes
+  off_t windowStart_ = 0;  // where pending_ goes in the file
+  off_t length_ = 0;       // the file's length once pending_ is written
   std::vector<unsigned char> pending_;
   int error_ = 0;
 };
