@@ -223,10 +223,12 @@ void PrintRatios(const std::vector<Ratio>& ratios) {
   }
 }
 
-// The synthesis-heavy runs take about a minute each and are measured twice;
-// the cheap ones thrice.
+// How often each kind of run is measured: the synthesis-heavy ones take
+// about a minute, the per-line loops of a cheap voice some twenty seconds,
+// the in-process runs of a cheap voice a few seconds.
 constexpr int kHeavyRounds = 2;
-constexpr int kCheapRounds = 3;
+constexpr int kPerLineRounds = 2;
+constexpr int kCheapRounds = 5;
 constexpr int kLongBatchRepeats = 40;  // 500 prompts make 20,000 lines
 constexpr long kMaxSideBySide = 8;
 
@@ -282,9 +284,13 @@ int main(int argc, char* argv[]) {
   Row long7{"SpeechBatchMaker7 -v kal16, " + longCount + " lines", {with(gen7, {"-v", "kal16", longBatch})}};
 
   const size_t width = static_cast<size_t>(std::clamp(sysconf(_SC_NPROCESSORS_ONLN) / 2, 1L, kMaxSideBySide));
+  // Each group runs side by side: runs of one voice, compared with each
+  // other, under the same conditions. The per-line loops of the cheap voice
+  // start a thousand processes each and would weigh on the in-process runs,
+  // so they go apart.
   const std::vector<Row*> heavy = {&floorRms, &gen6Default, &gen7Rms, &lineRms};
-  const std::vector<Row*> cheap = {&floorKal16, &gen7Default, &gen7Kal16, &gen6Kal16,
-                                   &lineKal16,  &floorEspeak, &gen7Espeak, &lineEspeak};
+  const std::vector<Row*> cheap = {&floorKal16, &gen7Default, &gen7Kal16, &gen6Kal16, &floorEspeak, &gen7Espeak};
+  const std::vector<Row*> perLine = {&lineKal16, &lineEspeak};
   for (int round = 0; round < kHeavyRounds; ++round) {
     std::vector<Row*> rows = heavy;
     // The long batches only show their memory; they go along once.
@@ -292,11 +298,13 @@ int main(int argc, char* argv[]) {
     RunSideBySide(rows, width);
   }
   for (int round = 0; round < kCheapRounds; ++round) RunSideBySide(cheap, width);
+  for (int round = 0; round < kPerLineRounds; ++round) RunSideBySide(perLine, width);
 
   std::printf("Batch of %s prompts (%s), each into an 8000 Hz Mu-law file.\n"
-              "%ld cores, up to %zu runs side by side; fastest of %d (rms) or %d runs;\n"
-              "CPU = user + sys of every process of a run\n",
-              count.c_str(), prompts.c_str(), sysconf(_SC_NPROCESSORS_ONLN), width, kHeavyRounds, kCheapRounds);
+              "%ld cores, up to %zu runs side by side; fastest of %d runs (rms), %d (kal16 and en in-process),\n"
+              "%d (kal16 and en per line); CPU = user + sys of every process of a run\n",
+              count.c_str(), prompts.c_str(), sysconf(_SC_NPROCESSORS_ONLN), width, kHeavyRounds, kCheapRounds,
+              kPerLineRounds);
   PrintRows({&gen7Default, &gen7Kal16, &gen7Rms, &gen7Espeak, &gen6Default, &gen6Kal16, &lineRms, &lineKal16,
              &lineEspeak, &floorRms, &floorKal16, &floorEspeak, &long6, &long7});
   std::printf("\n");
