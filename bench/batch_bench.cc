@@ -10,7 +10,8 @@
 // espeak-ng and sox come from PATH. Every run works in a fresh temporary
 // directory. The runs that are compared with each other go side by side, at
 // the same time on separate cores, so that whatever else the machine is
-// doing weighs on all of them alike.
+// doing weighs on all of them alike; each is measured several times and its
+// median counts.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -41,19 +42,37 @@ struct Cost {
   long maxRssKb = 0;
 };
 
-Cost Fastest(const Cost& a, const Cost& b) {
-  if (!a.ok) return b;
-  if (!b.ok) return a;
-  return b.cpuSeconds < a.cpuSeconds ? b : a;
-}
-
 // One line of the table: a run made of commands executed one after the
-// other in one directory, and the fastest of its measurements.
+// other in one directory, and what each of its measurements cost.
 struct Row {
   Row(std::string l, std::vector<Command> c) : label(std::move(l)), commands(std::move(c)) {}
   std::string label;
   std::vector<Command> commands;
-  Cost best;
+  std::vector<Cost> measured;
+
+  // The median of the measurements (of an even number, the mean of the middle
+  // two), each figure on its own: the machine's other work makes some runs
+  // slower and, rarely, a neighbour's pause makes one faster. Not ok when
+  // any measurement failed.
+  Cost Typical() const {
+    Cost typical;
+    if (measured.empty()) return typical;
+    for (const Cost& cost : measured) {
+      if (!cost.ok) return typical;
+    }
+    auto median = [&](auto figure) {
+      std::vector<double> values;
+      for (const Cost& cost : measured) values.push_back(double(figure(cost)));
+      std::sort(values.begin(), values.end());
+      size_t middle = values.size() / 2;
+      return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    };
+    typical.ok = true;
+    typical.wallSeconds = median([](const Cost& c) { return c.wallSeconds; });
+    typical.cpuSeconds = median([](const Cost& c) { return c.cpuSeconds; });
+    typical.maxRssKb = static_cast<long>(median([](const Cost& c) { return c.maxRssKb; }));
+    return typical;
+  }
 };
 
 double Seconds(const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; }
@@ -98,8 +117,7 @@ struct Job {
   }
 };
 
-// Measures every row once, at most width of them at a time; each row keeps
-// its fastest measurement.
+// Measures every row once more, at most width of them at a time.
 void RunSideBySide(const std::vector<Row*>& rows, size_t width) {
   std::vector<std::unique_ptr<Job>> waiting;
   for (Row* row : rows) waiting.push_back(std::make_unique<Job>(row));
@@ -107,7 +125,7 @@ void RunSideBySide(const std::vector<Row*>& rows, size_t width) {
   std::vector<std::unique_ptr<Job>> running;
   auto finish = [](Job& job) {
     job.cost.wallSeconds = Now() - job.started;
-    job.row->best = Fastest(job.row->best, job.cost);
+    job.row->measured.push_back(job.cost);
   };
   while (!waiting.empty() || !running.empty()) {
     while (!waiting.empty() && running.size() < width) {
@@ -188,11 +206,12 @@ long Megabytes(long kilobytes) { return (kilobytes + 512) / 1024; }
 void PrintRows(const std::vector<const Row*>& rows) {
   std::printf("%-62s %8s %8s %9s\n", "run", "wall s", "CPU s", "max RSS");
   for (const Row* row : rows) {
-    if (!row->best.ok) {
+    const Cost typical = row->Typical();
+    if (!typical.ok) {
       std::printf("%-62s %8s %8s %9s\n", row->label.c_str(), "failed", "-", "-");
     } else {
-      std::printf("%-62s %8.2f %8.2f %6ld MB\n", row->label.c_str(), row->best.wallSeconds, row->best.cpuSeconds,
-                  Megabytes(row->best.maxRssKb));
+      std::printf("%-62s %8.2f %8.2f %6ld MB\n", row->label.c_str(), typical.wallSeconds, typical.cpuSeconds,
+                  Megabytes(typical.maxRssKb));
     }
   }
 }
@@ -208,8 +227,8 @@ std::string Judged(double value, Goal goal, double target) {
 void PrintRatios(const std::vector<Ratio>& ratios) {
   std::printf("%-62s %8s %8s  %s\n", "ratio", "wall", "CPU", "goal");
   for (const Ratio& ratio : ratios) {
-    const Cost& top = ratio.numerator->best;
-    const Cost& bottom = ratio.denominator->best;
+    const Cost top = ratio.numerator->Typical();
+    const Cost bottom = ratio.denominator->Typical();
     if (!top.ok || !bottom.ok) {
       std::printf("%-62s %8s %8s\n", ratio.label.c_str(), "-", "-");
     } else if (ratio.measure == Measure::Memory) {
@@ -301,7 +320,7 @@ int main(int argc, char* argv[]) {
   for (int round = 0; round < kPerLineRounds; ++round) RunSideBySide(perLine, width);
 
   std::printf("Batch of %s prompts (%s), each into an 8000 Hz Mu-law file.\n"
-              "%ld cores, up to %zu runs side by side; fastest of %d runs (rms), %d (kal16 and en in-process),\n"
+              "%ld cores, up to %zu runs side by side; median of %d runs (rms), %d (kal16 and en in-process),\n"
               "%d (kal16 and en per line); CPU = user + sys of every process of a run\n",
               count.c_str(), prompts.c_str(), sysconf(_SC_NPROCESSORS_ONLN), width, kHeavyRounds, kCheapRounds,
               kPerLineRounds);
