@@ -100,60 +100,99 @@ pid_t Start(const Command& command, const std::string& directory) {
 // A row being measured: where its commands have got to.
 struct Job {
   Row* row;
+  bool background;
   BenchDir dir;
   size_t next = 0;
   pid_t running = -1;
-  double started = 0;
+  double started = Now();
   Cost cost;
 
-  explicit Job(Row* r) : row(r) { cost.ok = true; }
+  Job(Row* r, bool inBackground) : row(r), background(inBackground) { cost.ok = true; }
 
-  // Starts the next command; false when there is none left.
+  // Starts the next command; false when there is none left or it cannot start.
   bool StartNext() {
     if (next == row->commands.size()) return false;
     running = Start(row->commands[next++], dir.File(""));
     if (running < 0) cost.ok = false;
     return running >= 0;
   }
+
+  void Finish() {
+    cost.wallSeconds = Now() - started;
+    row->measured.push_back(cost);
+  }
 };
 
-// Measures every row once more, at most width of them at a time.
-void RunSideBySide(const std::vector<Row*>& rows, size_t width) {
-  std::vector<std::unique_ptr<Job>> waiting;
-  for (Row* row : rows) waiting.push_back(std::make_unique<Job>(row));
-  std::reverse(waiting.begin(), waiting.end());
-  std::vector<std::unique_ptr<Job>> running;
-  auto finish = [](Job& job) {
-    job.cost.wallSeconds = Now() - job.started;
-    job.row->measured.push_back(job.cost);
-  };
-  while (!waiting.empty() || !running.empty()) {
-    while (!waiting.empty() && running.size() < width) {
-      std::unique_ptr<Job> job = std::move(waiting.back());
-      waiting.pop_back();
-      job->started = Now();
-      if (job->StartNext()) {
-        running.push_back(std::move(job));
-      } else {
-        job->cost.ok = false;
-        finish(*job);
+// Runs measurements side by side: groups of rows, at most width of them at
+// a time, and rows in the background that go on across groups.
+class Scheduler {
+ public:
+  explicit Scheduler(size_t width) : width_(width) {}
+
+  // Measures row once while the groups run.
+  void Background(Row* row) { Launch(std::make_unique<Job>(row, true)); }
+
+  // Measures every row of the group once more; returns when they are done.
+  void Group(const std::vector<Row*>& rows) {
+    std::vector<std::unique_ptr<Job>> waiting;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) waiting.push_back(std::make_unique<Job>(*row, false));
+    while (!waiting.empty() || RunningInGroup() > 0) {
+      while (!waiting.empty() && RunningInGroup() < width_) {
+        Launch(std::move(waiting.back()));
+        waiting.pop_back();
       }
+      ReapOne();
     }
+  }
+
+  // Waits for the rows in the background.
+  void Drain() {
+    while (!running_.empty()) ReapOne();
+  }
+
+ private:
+  size_t RunningInGroup() const {
+    return static_cast<size_t>(
+        std::count_if(running_.begin(), running_.end(), [](const auto& job) { return !job->background; }));
+  }
+
+  void Launch(std::unique_ptr<Job> job) {
+    if (job->StartNext()) {
+      running_.push_back(std::move(job));
+    } else {
+      job->cost.ok = false;
+      job->Finish();
+    }
+  }
+
+  // Waits for one command to end and starts its row's next one.
+  void ReapOne() {
     int status = 0;
     rusage usage = {};
     pid_t ended = wait4(-1, &status, 0, &usage);
-    if (ended < 0) break;
-    auto found = std::find_if(running.begin(), running.end(), [&](const auto& job) { return job->running == ended; });
-    if (found == running.end()) continue;
+    if (ended < 0) {
+      // No child left although jobs think they run: they cannot finish.
+      for (auto& job : running_) {
+        job->cost.ok = false;
+        job->Finish();
+      }
+      running_.clear();
+      return;
+    }
+    auto found = std::find_if(running_.begin(), running_.end(), [&](const auto& job) { return job->running == ended; });
+    if (found == running_.end()) return;
     Job& job = **found;
     job.cost.cpuSeconds += Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     job.cost.maxRssKb = std::max(job.cost.maxRssKb, usage.ru_maxrss);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) job.cost.ok = false;
-    if (job.cost.ok && job.StartNext()) continue;
-    finish(job);
-    running.erase(found);
+    if (job.cost.ok && job.StartNext()) return;
+    job.Finish();
+    running_.erase(found);
   }
-}
+
+  size_t width_;
+  std::vector<std::unique_ptr<Job>> running_;
+};
 
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
@@ -310,14 +349,14 @@ int main(int argc, char* argv[]) {
   const std::vector<Row*> heavy = {&floorRms, &gen6Default, &gen7Rms, &lineRms};
   const std::vector<Row*> cheap = {&floorKal16, &gen7Default, &gen7Kal16, &gen6Kal16, &floorEspeak, &gen7Espeak};
   const std::vector<Row*> perLine = {&lineKal16, &lineEspeak};
-  for (int round = 0; round < kHeavyRounds; ++round) {
-    std::vector<Row*> rows = heavy;
-    // The long batches only show their memory; they go along once.
-    if (round == 0) rows.insert(rows.end(), {&long6, &long7});
-    RunSideBySide(rows, width);
-  }
-  for (int round = 0; round < kCheapRounds; ++round) RunSideBySide(cheap, width);
-  for (int round = 0; round < kPerLineRounds; ++round) RunSideBySide(perLine, width);
+  Scheduler scheduler(width);
+  // The long batches only show their memory; they go along in the background.
+  scheduler.Background(&long6);
+  scheduler.Background(&long7);
+  for (int round = 0; round < kHeavyRounds; ++round) scheduler.Group(heavy);
+  for (int round = 0; round < kCheapRounds; ++round) scheduler.Group(cheap);
+  for (int round = 0; round < kPerLineRounds; ++round) scheduler.Group(perLine);
+  scheduler.Drain();
 
   std::printf("Batch of %s prompts (%s), each into an 8000 Hz Mu-law file.\n"
               "%ld cores, up to %zu runs side by side; median of %d runs (rms), %d (kal16 and en in-process),\n"
