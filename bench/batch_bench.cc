@@ -132,10 +132,13 @@ class Scheduler {
   // Measures row once while the groups run.
   void Background(Row* row) { Launch(std::make_unique<Job>(row, true)); }
 
-  // Measures every row of the group once more; returns when they are done.
-  void Group(const std::vector<Row*>& rows) {
+  // Measures every row of the group copies times more, all side by side as
+  // far as the width allows; returns when they are done.
+  void Group(const std::vector<Row*>& rows, int copies) {
     std::vector<std::unique_ptr<Job>> waiting;
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row) waiting.push_back(std::make_unique<Job>(*row, false));
+    for (int copy = 0; copy < copies; ++copy) {
+      for (auto row = rows.rbegin(); row != rows.rend(); ++row) waiting.push_back(std::make_unique<Job>(*row, false));
+    }
     while (!waiting.empty() || RunningInGroup() > 0) {
       while (!waiting.empty() && RunningInGroup() < width_) {
         Launch(std::move(waiting.back()));
@@ -272,21 +275,22 @@ void PrintRatios(const std::vector<Ratio>& ratios) {
       std::printf("%-62s %8s %8s\n", ratio.label.c_str(), "-", "-");
     } else if (ratio.measure == Measure::Memory) {
       double peak = double(top.maxRssKb) / double(bottom.maxRssKb);
-      std::printf("%-62s %17.2f  %s\n", ratio.label.c_str(), peak, Judged(peak, ratio.goal, ratio.target).c_str());
+      std::printf("%-62s %17.3f  %s\n", ratio.label.c_str(), peak, Judged(peak, ratio.goal, ratio.target).c_str());
     } else {
       double cpu = top.cpuSeconds / bottom.cpuSeconds;
-      std::printf("%-62s %8.2f %8.2f  %s\n", ratio.label.c_str(), top.wallSeconds / bottom.wallSeconds, cpu,
+      std::printf("%-62s %8.3f %8.3f  %s\n", ratio.label.c_str(), top.wallSeconds / bottom.wallSeconds, cpu,
                   Judged(cpu, ratio.goal, ratio.target).c_str());
     }
   }
 }
 
 // How often each kind of run is measured: the synthesis-heavy ones take
-// about a minute, the per-line loops of a cheap voice some twenty seconds,
-// the in-process runs of a cheap voice a few seconds.
-constexpr int kHeavyRounds = 2;
-constexpr int kPerLineRounds = 2;
+// about a minute, the per-line loops of a cheap voice some twenty seconds;
+// they go two at a time. The in-process runs of a cheap voice take a few
+// seconds and go one at a time.
+constexpr int kLongRounds = 2;
 constexpr int kCheapRounds = 5;
+constexpr int kCopiesAtOnce = 2;
 constexpr int kLongBatchRepeats = 40;  // 500 prompts make 20,000 lines
 constexpr long kMaxSideBySide = 8;
 
@@ -353,16 +357,16 @@ int main(int argc, char* argv[]) {
   // The long batches only show their memory; they go along in the background.
   scheduler.Background(&long6);
   scheduler.Background(&long7);
-  for (int round = 0; round < kHeavyRounds; ++round) scheduler.Group(heavy);
-  for (int round = 0; round < kCheapRounds; ++round) scheduler.Group(cheap);
-  for (int round = 0; round < kPerLineRounds; ++round) scheduler.Group(perLine);
+  for (int round = 0; round < kLongRounds; ++round) scheduler.Group(heavy, kCopiesAtOnce);
+  for (int round = 0; round < kCheapRounds; ++round) scheduler.Group(cheap, 1);
+  for (int round = 0; round < kLongRounds; ++round) scheduler.Group(perLine, kCopiesAtOnce);
   scheduler.Drain();
 
   std::printf("Batch of %s prompts (%s), each into an 8000 Hz Mu-law file.\n"
-              "%ld cores, up to %zu runs side by side; median of %d runs (rms), %d (kal16 and en in-process),\n"
-              "%d (kal16 and en per line); CPU = user + sys of every process of a run\n",
-              count.c_str(), prompts.c_str(), sysconf(_SC_NPROCESSORS_ONLN), width, kHeavyRounds, kCheapRounds,
-              kPerLineRounds);
+              "%ld cores, up to %zu runs side by side; median of %d runs (rms, and kal16 and en per line),\n"
+              "%d (kal16 and en in-process); CPU = user + sys of every process of a run\n",
+              count.c_str(), prompts.c_str(), sysconf(_SC_NPROCESSORS_ONLN), width, kLongRounds * kCopiesAtOnce,
+              kCheapRounds);
   PrintRows({&gen7Default, &gen7Kal16, &gen7Rms, &gen7Espeak, &gen6Default, &gen6Kal16, &lineRms, &lineKal16,
              &lineEspeak, &floorRms, &floorKal16, &floorEspeak, &long6, &long7});
   std::printf("\n");
