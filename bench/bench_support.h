@@ -4,6 +4,7 @@
 #ifndef SBM_BENCH_BENCH_SUPPORT_H
 #define SBM_BENCH_BENCH_SUPPORT_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,28 @@ void PrintHeader(const char* engine);
 // One row: the engine's figures and its cost over the backend alone (CPU per
 // second of audio, engine over backend).
 void PrintRow(const char* persona, const char* format, const Figures& engine, const Figures& backend);
+
+// Prints the table for every run: a first measurement that loads the backends
+// and the voice and is not counted, then the fastest of kBenchRuns against the
+// backend alone. measure(run, dir, &figures) returns false on a failed call.
+template <typename Run, size_t N, typename Measure>
+int BenchEveryRun(const char* version, const Run (&runs)[N], Measure measure) {
+  PrintHeader(version);
+  for (const Run& run : runs) {
+    BenchDir dir;
+    Figures warmUp;
+    if (!measure(run, dir, &warmUp)) return 1;
+    Figures engine;
+    Figures backend;
+    for (int i = 0; i < kBenchRuns; ++i) {
+      Figures measured;
+      if (!measure(run, dir, &measured)) return 1;
+      engine = Fastest(engine, measured);
+      backend = Fastest(backend, BackendAlone(run.fliteVoice));
+    }
+    PrintRow(run.persona, run.format, engine, backend);
+  }
+  return 0;
+}
 
 #endif

@@ -55,20 +55,5 @@ bool Measure(const Run& run, const BenchDir& dir, Figures* figures) {
 int main() {
   char version[TTS6_VERSION_BUFFER_SIZE] = "";
   ttsGetVersionInfo(version);
-  PrintHeader(version);
-  for (const Run& run : kRuns) {
-    BenchDir dir;
-    Figures warmUp;  // loads the backends and the voice
-    if (!Measure(run, dir, &warmUp)) return 1;
-    Figures engine;
-    Figures backend;
-    for (int i = 0; i < kBenchRuns; ++i) {
-      Figures measured;
-      if (!Measure(run, dir, &measured)) return 1;
-      engine = Fastest(engine, measured);
-      backend = Fastest(backend, BackendAlone(run.fliteVoice));
-    }
-    PrintRow(run.persona, run.format, engine, backend);
-  }
-  return 0;
+  return BenchEveryRun(version, kRuns, Measure);
 }
