@@ -3,11 +3,9 @@
 #include <cstdio>
 
 #include "OrvTTS6.h"
+#include "banner.h"
 #include "option_list.h"
 #include "option_table.h"
-
-static const char OWNERSHIP_NOTICE[] =
-    "Copyright (C) 2026 the SpeechBatchMaker developers. Free software under the GPL, version 3 or later.\n";
 
 static const char DESCRIPTION_TEXT[] =
     "\n"
@@ -33,9 +31,7 @@ void banner(char* versionText) {
   versionText[0] = '\0';
   ttsGetVersionInfo(versionText);
   versionText[VERSION_TEXT_SIZE - 1] = '\0';
-  std::fputs("--------------------- SpeechBatchMaker -----------------------\n", stderr);
-  std::fputs(OWNERSHIP_NOTICE, stderr);
-  std::fprintf(stderr, "%s\nMultilingual Text-To-Speech Synthesis System.\n", versionText);
+  WriteBanner("--------------------- SpeechBatchMaker -----------------------\n", versionText);
 }
 
 void helpScreen(const char* programName) {

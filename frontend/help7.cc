@@ -3,11 +3,9 @@
 #include <cstdio>
 
 #include "OrvTTS7.h"
+#include "banner.h"
 #include "option_list.h"
 #include "option_table.h"
-
-static const char OWNERSHIP_NOTICE[] =
-    "Copyright (C) 2026 the SpeechBatchMaker developers. Free software under the GPL, version 3 or later.\n";
 
 static const char* const DESCRIPTION_LINES[] = {
     "\nThis program opens a text file and converts each line of text into a soundfile.\n",
@@ -29,9 +27,7 @@ void logo() {
   versionText[0] = '\0';
   ttsGetVersionInfo(versionText);
   versionText[TTS7_VERSION_BUFFER_SIZE - 1] = '\0';
-  std::fputs("--------------------- SpeechBatchMaker -------------------------\n", stderr);
-  std::fputs(OWNERSHIP_NOTICE, stderr);
-  std::fprintf(stderr, "%s\nMultilingual Text-To-Speech Synthesis System.\n", versionText);
+  WriteBanner("--------------------- SpeechBatchMaker -------------------------\n", versionText);
 }
 
 void usage(const char* programName) {
