@@ -12,14 +12,7 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <flite/flite.h>
-cst_voice* register_cmu_us_kal(const char* voxdir);
-cst_voice* register_cmu_us_kal16(const char* voxdir);
-cst_voice* register_cmu_us_rms(const char* voxdir);
-cst_voice* register_cmu_us_slt(const char* voxdir);
-cst_voice* register_cmu_us_awb(const char* voxdir);
-}
+#include "flite_voices.h"
 
 namespace {
 

@@ -7,11 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-extern "C" {
-#include <flite/flite.h>
-cst_voice* register_cmu_us_rms(const char* voxdir);
-cst_voice* register_cmu_us_kal16(const char* voxdir);
-}
+#include "flite_voices.h"
 
 const std::vector<std::string>& BenchMessages() {
   static const std::vector<std::string> messages = {

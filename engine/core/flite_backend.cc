@@ -3,17 +3,11 @@
 #include <csetjmp>
 
 extern "C" {
-#include <flite/flite.h>
 #include <flite/flite_version.h>
-
-cst_voice* register_cmu_us_kal(const char* voxdir);
-cst_voice* register_cmu_us_kal16(const char* voxdir);
-cst_voice* register_cmu_us_rms(const char* voxdir);
-cst_voice* register_cmu_us_slt(const char* voxdir);
-cst_voice* register_cmu_us_awb(const char* voxdir);
 }
 
 #include "fixed_random_sequence.h"
+#include "flite_voices.h"
 #include "stderr_capture.h"
 
 namespace orvtts {

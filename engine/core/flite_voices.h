@@ -1,0 +1,16 @@
+// The registration functions of the Flite voice libraries, which Flite
+// installs without a header of their own.
+#ifndef ORVTTS_CORE_FLITE_VOICES_H
+#define ORVTTS_CORE_FLITE_VOICES_H
+
+extern "C" {
+#include <flite/flite.h>
+
+cst_voice* register_cmu_us_kal(const char* voxdir);
+cst_voice* register_cmu_us_kal16(const char* voxdir);
+cst_voice* register_cmu_us_rms(const char* voxdir);
+cst_voice* register_cmu_us_slt(const char* voxdir);
+cst_voice* register_cmu_us_awb(const char* voxdir);
+}
+
+#endif
