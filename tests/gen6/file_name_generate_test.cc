@@ -30,8 +30,10 @@ std::vector<std::string> Numbered(const std::string& stem, int from, int to) {
   return names;
 }
 
-// The counter is shared by the whole process and never reset, so the rows
-// run in order and each relies on the counter the rows above left behind.
+// The rows are cumulative. The counter is shared by the whole process and
+// never reset, so the rows run in order and each relies on the counter the
+// rows above left behind: a row that raises it wrongly shows as a failure in
+// every later numbered row too. Look at the first failing row first.
 std::vector<NamingCase> NamingTable() {
   const std::string longPrefix(504, 'p');
   return {
