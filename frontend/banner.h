@@ -2,8 +2,16 @@
 #ifndef SBM_FRONTEND_BANNER_H
 #define SBM_FRONTEND_BANNER_H
 
-// Writes separatorLine, the ownership notice and the engine's version text
-// with the system line to standard error.
-void WriteBanner(const char* separatorLine, const char* versionText);
+#include <cstddef>
+#include <cstdint>
+
+// The engine operation that writes its version text into a buffer.
+typedef int32_t (*VersionTextFetch)(char* buffer);
+
+// Fills versionText (size bytes) anew through fetchVersionText, then writes
+// separatorLine, the ownership notice, the version text and the system line
+// to standard error.
+void WriteEngineBanner(const char* separatorLine, char* versionText, std::size_t size,
+                       VersionTextFetch fetchVersionText);
 
 #endif

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 
-#include "OrvTTS6.h"
 #include "banner.h"
 #include "option_list.h"
 #include "option_table.h"
 
-static const char DESCRIPTION_TEXT[] =
+#include "OrvTTS6.h"
+
+namespace {
+
+const char DESCRIPTION_TEXT[] =
     "\n"
     "This command line utility produces a  number of sound files for a  given number\n"
     "of text messages. The messages may be contained in:\n"
@@ -25,16 +28,19 @@ static const char DESCRIPTION_TEXT[] =
     "- Raw data (\".raw\" or \".pcm\") and\n"
     "- Windows Media Audio (\".asf\" or \".wma\" - Windows only)\n";
 
-void banner(char* versionText) {
-  // An engine that writes nothing leaves an empty text; one that fills the
-  // whole buffer is cut at its last byte, so nothing beyond it is printed.
-  versionText[0] = '\0';
-  ttsGetVersionInfo(versionText);
-  versionText[VERSION_TEXT_SIZE - 1] = '\0';
-  WriteBanner("--------------------- SpeechBatchMaker -----------------------\n", versionText);
+void WriteOptionLine(char letter, bool, const char* description) {
+  std::fprintf(stderr, "    -%c ", letter);
+  std::fprintf(stderr, "%s\n", description);
 }
 
-void helpScreen(const char* programName) {
+}  // namespace
+
+void WriteBanner(char* versionText) {
+  WriteEngineBanner("--------------------- SpeechBatchMaker -----------------------\n", versionText,
+                    TTS6_VERSION_BUFFER_SIZE, ttsGetVersionInfo);
+}
+
+void WriteHelpScreen(const char* programName) {
   std::fputs(DESCRIPTION_TEXT, stderr);
   usage(programName);
 }
@@ -46,11 +52,5 @@ void usage(const char* programName) {
     if (OptionList[entry].spec == nullptr) std::fprintf(stderr, "    %s\n", OptionList[entry].description);
   }
   std::fputs("\nOptions:\n\n", stderr);
-  int k = 0;
-  for (const char* letter = optionList; *letter != '\0' && k < OPTION_ENTRY_COUNT; ++letter) {
-    if (*letter == ':') continue;
-    std::fprintf(stderr, "    -%c ", *letter);
-    std::fprintf(stderr, "%s\n", OptionList[k].description);
-    ++k;
-  }
+  ListOptionLetters(optionList, WriteOptionLine);
 }

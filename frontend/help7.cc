@@ -2,12 +2,15 @@
 
 #include <cstdio>
 
-#include "OrvTTS7.h"
 #include "banner.h"
 #include "option_list.h"
 #include "option_table.h"
 
-static const char* const DESCRIPTION_LINES[] = {
+#include "OrvTTS7.h"
+
+namespace {
+
+const char* const DESCRIPTION_LINES[] = {
     "\nThis program opens a text file and converts each line of text into a soundfile.\n",
     "Each input line can contain either an ASCII message, or the name of an \n",
     "ASCII/UNICODE file on disk (-n option). Supported output formats are:\n",
@@ -20,14 +23,21 @@ static const char* const DESCRIPTION_LINES[] = {
     "given, the output file name will be automatically generated.\n",
 };
 
+void WriteOptionLine(char letter, bool takesValue, const char* description) {
+  std::fprintf(stderr, "-%c ", letter);
+  if (takesValue) {
+    std::fprintf(stderr, "<%s>\n", description);
+  } else {
+    std::fprintf(stderr, "/* %s */\n", description);
+  }
+}
+
+}  // namespace
+
 void logo() {
-  // Filled anew on every call; empty if the engine writes nothing, and cut at
-  // its last byte so nothing beyond the buffer is printed.
   char versionText[TTS7_VERSION_BUFFER_SIZE];
-  versionText[0] = '\0';
-  ttsGetVersionInfo(versionText);
-  versionText[TTS7_VERSION_BUFFER_SIZE - 1] = '\0';
-  WriteBanner("--------------------- SpeechBatchMaker -------------------------\n", versionText);
+  WriteEngineBanner("--------------------- SpeechBatchMaker -------------------------\n", versionText,
+                    sizeof versionText, ttsGetVersionInfo);
 }
 
 void usage(const char* programName) {
@@ -36,18 +46,10 @@ void usage(const char* programName) {
   for (const char* line : DESCRIPTION_LINES) std::fputs(line, stderr);
   std::fprintf(stderr, "\nUsage: %s [options]... [parameters]\n\n", programName);
   std::fputs("\tOptions:\n", stderr);
-  int k = 0;
-  for (const char* letter = optionList; *letter != '\0' && k < OPTION_ENTRY_COUNT; ++letter) {
-    if (*letter == ':') continue;
-    std::fprintf(stderr, "-%c ", *letter);
-    if (letter[1] == ':') {
-      std::fprintf(stderr, "<%s>\n", OptionList[k].description);
-    } else {
-      std::fprintf(stderr, "/* %s */\n", OptionList[k].description);
-    }
-    ++k;
-  }
+  const int letterCount = ListOptionLetters(optionList, WriteOptionLine);
   std::fputs("\tParameters:\n", stderr);
   // The entries after the last letter's are the operands.
-  for (int entry = k; entry < OPTION_ENTRY_COUNT; ++entry) std::fprintf(stderr, "%s\n", OptionList[entry].description);
+  for (int entry = letterCount; entry < OPTION_ENTRY_COUNT; ++entry) {
+    std::fprintf(stderr, "%s\n", OptionList[entry].description);
+  }
 }

@@ -2,7 +2,11 @@
 
 #include "option_table.h"
 
-static char optlist[OPTION_LIST_SIZE];
+namespace {
+
+char optlist[OPTION_LIST_SIZE];
+
+}  // namespace
 
 const char* GiveOptList() {
   int length = 0;
@@ -16,4 +20,14 @@ const char* GiveOptList() {
   }
   optlist[length] = '\0';
   return optlist;
+}
+
+int ListOptionLetters(const char* optionList, OptionLineWriter writeLine) {
+  int k = 0;
+  for (const char* letter = optionList; *letter != '\0' && k < OPTION_ENTRY_COUNT; ++letter) {
+    if (*letter == ':') continue;
+    writeLine(*letter, letter[1] == ':', OptionList[k].description);
+    ++k;
+  }
+  return k;
 }

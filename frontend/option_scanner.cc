@@ -3,31 +3,35 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
 // Position of the next letter within the current argument; 1 means the start
 // of an argument (position 0 holds the dash).
-static int sp = 1;
+int sp = 1;
 
 // Where letter stands in the option list, or null. ':' only marks a value and
 // is never a letter of its own.
-static const char* findLetter(const char* optionList, char letter) {
+const char* FindLetter(const char* optionList, char letter) {
   if (letter == ':' || letter == '\0') return nullptr;
   return std::strchr(optionList, letter);
 }
 
-static int unrecognisedResult(unsigned char letter, ScanDialect dialect) {
+int UnrecognisedResult(unsigned char letter, ScanDialect dialect) {
   if (dialect == ScanDialect::Gen7) return '?';
   std::fprintf(stderr, "\nERROR: Unrecognised option -%c\n", letter);
   return letter;
 }
 
-static int missingValueResult(unsigned char letter, ScanDialect dialect) {
+int MissingValueResult(unsigned char letter, ScanDialect dialect) {
   if (dialect == ScanDialect::Gen7) {
     std::fprintf(stderr, "Option %c requires an argument\n", letter);
     return '?';
   }
   std::fprintf(stderr, "\nFATAL ERROR: Option -%c requires an argument\n", letter);
-  return ' ';
+  return OPTION_VALUE_MISSING;
 }
+
+}  // namespace
 
 int GiveNextOpt(int argc, char* const argv[], const char* optionList, int* argIndex,
                 const char** value, ScanDialect dialect) {
@@ -49,7 +53,7 @@ int GiveNextOpt(int argc, char* const argv[], const char* optionList, int* argIn
   const char* argument = argv[*argIndex];
   // Unsigned, so that no byte of an argument can be mistaken for END_OF_OPTIONS.
   const unsigned char letter = static_cast<unsigned char>(argument[sp]);
-  const char* listed = findLetter(optionList, static_cast<char>(letter));
+  const char* listed = FindLetter(optionList, static_cast<char>(letter));
 
   if (listed == nullptr) {
     ++sp;
@@ -57,7 +61,7 @@ int GiveNextOpt(int argc, char* const argv[], const char* optionList, int* argIn
       ++*argIndex;
       sp = 1;
     }
-    return unrecognisedResult(letter, dialect);
+    return UnrecognisedResult(letter, dialect);
   }
 
   if (listed[1] == ':') {
@@ -69,7 +73,7 @@ int GiveNextOpt(int argc, char* const argv[], const char* optionList, int* argIn
       *argIndex += 2;
     } else {
       sp = 1;
-      return missingValueResult(letter, dialect);
+      return MissingValueResult(letter, dialect);
     }
     sp = 1;
     return letter;

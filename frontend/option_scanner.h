@@ -5,12 +5,14 @@
 
 // How a generation reports an unrecognised letter and a missing value.
 enum class ScanDialect {
-  Gen6,  // writes its own messages; yields the letter itself, or ' ' for a missing value
+  Gen6,  // writes its own messages; yields the letter itself, or OPTION_VALUE_MISSING
   Gen7,  // yields '?' for both; writes a message for a missing value only
 };
 
-// The result that ends the options: distinct from every character.
-enum { END_OF_OPTIONS = -1 };
+enum {
+  END_OF_OPTIONS = -1,         // ends the options: distinct from every character
+  OPTION_VALUE_MISSING = ' ',  // the Gen6 result for an option whose value is missing
+};
 
 // Yields the next option letter, END_OF_OPTIONS, or the dialect's error
 // result. *argIndex starts at 1 and is advanced by the scanner; at the end of

@@ -3,23 +3,16 @@
 #ifndef SBM_GEN6_FILE_NAME_GENERATE_H
 #define SBM_GEN6_FILE_NAME_GENERATE_H
 
+#include "output_name.h"
+
 enum { OUTPUT_NAME_SIZE = 512 };  // a name holds at most 511 characters
-
-// Characters of a message kept in a message-form name.
-enum { MESSAGE_NAME_LENGTH = 40 };
-
-enum {
-  FILE_NAME_MADE = 0,
-  FILE_NAME_TOO_LONG = 1,  // the name would not fit in OUTPUT_NAME_SIZE; dst is empty
-};
 
 // Writes into dst (OUTPUT_NAME_SIZE bytes) the name of the sound file for text.
 // mode 2 (text names a text file): text with its extension replaced, never
 // probed. Otherwise prefix (or, when prefix is empty, the first 40 characters
 // of text with unsafe characters made '_') plus a process-wide counter, raised
 // until the name does not exist; a counter of 0 is left out of message names.
-// Returns FILE_NAME_MADE or FILE_NAME_TOO_LONG.
-int FileNameGenerate(char* dst, const char* prefix, const char* text, const char* extension,
-                     int mode);
+// Returns FILE_NAME_MADE, or FILE_NAME_TOO_LONG with dst empty.
+int FileNameGenerate(char* dst, const char* prefix, const char* text, const char* extension, int mode);
 
 #endif

@@ -4,7 +4,7 @@
 #ifndef SBM_GEN6_REPORT_H
 #define SBM_GEN6_REPORT_H
 
-#include <stdint.h>
+#include <cstdint>
 
 #include "settings.h"
 
@@ -13,12 +13,11 @@
 void ReportAnnouncement(const Gen6Settings* settings, bool fromStdin);
 
 // Sound-card mode, before the engine reads line: the progress line.
-void ReportBeforeRead(const Gen6Settings* settings, bool fromStdin, uint32_t messageNumber,
-                      const char* line);
+void ReportBeforeRead(const Gen6Settings* settings, bool fromStdin, uint32_t messageNumber, const char* line);
 
 // File mode, once the sound file for line is complete: the output-file lines.
-void ReportAfterRead(const Gen6Settings* settings, bool fromStdin, uint32_t messageNumber,
-                     const char* line, const char* outputName);
+void ReportAfterRead(const Gen6Settings* settings, bool fromStdin, uint32_t messageNumber, const char* line,
+                     const char* outputName);
 
 // For standard input, the prompt for the next line.
 void ReportNextPrompt(const Gen6Settings* settings, bool fromStdin, uint32_t messageNumber);

@@ -2,14 +2,14 @@
 #ifndef SBM_GEN6_SETTINGS_H
 #define SBM_GEN6_SETTINGS_H
 
-#include <stdint.h>
+#include <cstdint>
 
 enum {
-  SHORT_SETTING_SIZE = 80,   // voiceName, coding, extension: 79 characters
-  PREFIX_SIZE = 512,         // prefix: 511 characters
-  MESSAGE_LENGTH_MAX = 1024, // longest message a line may hold
-  LINE_BUFFER_SIZE = 1026,   // one read takes up to 1025 characters
-  TOO_LONG_MARK = 1024,      // written by a read only when the line exceeds MESSAGE_LENGTH_MAX
+  SHORT_SETTING_SIZE = 80,    // voiceName, coding, extension: 79 characters
+  PREFIX_SIZE = 512,          // prefix: 511 characters
+  MESSAGE_LENGTH_MAX = 1024,  // longest message a line may hold
+  LINE_BUFFER_SIZE = 1026,    // one read takes up to 1025 characters
+  TOO_LONG_MARK = 1024,       // written by a read only when the line exceeds MESSAGE_LENGTH_MAX
 };
 
 // inputKind values, as handed to the engine with every read.

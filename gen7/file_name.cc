@@ -3,24 +3,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "output_name.h"
+
 namespace {
 
-// Characters a message may hold that a file name should not: each becomes '_'.
-const char REPLACED_CHARACTERS[] = "/\\:*.?\"<>|\n\t";
+// Characters of a text-file name kept in a name derived from it.
+enum { FILE_LIST_NAME_LENGTH = 502 };
 
-enum {
-  MESSAGE_BASE_CAP = 40,
-  FILE_LIST_BASE_CAP = 502,
-};
-
-// Copies the start of the line into output and returns its length.
+// Copies the start of the line into output and returns its length: a message
+// made safe, or a text-file name as it stands, directories included.
 size_t CopyBaseName(char* output, const char* line, int fileList) {
-  const size_t cap = fileList ? FILE_LIST_BASE_CAP : MESSAGE_BASE_CAP;
-  size_t length = 0;
-  for (; length < cap && line[length] != '\0'; ++length) {
-    const char c = line[length];
-    output[length] = (!fileList && std::strchr(REPLACED_CHARACTERS, c) != nullptr) ? '_' : c;
-  }
+  if (!fileList) return MessageNameBase(output, line);
+  const size_t length = strnlen(line, FILE_LIST_NAME_LENGTH);
+  std::memcpy(output, line, length);
   output[length] = '\0';
   return length;
 }
@@ -34,18 +29,11 @@ bool WriteCandidateSuffix(char* output, size_t baseLength, int k, const char* ex
   return written >= 0 && static_cast<size_t>(written) < room;
 }
 
-bool CanOpenForReading(const char* name) {
-  FILE* probe = std::fopen(name, "rb");
-  if (probe == nullptr) return false;
-  std::fclose(probe);
-  return true;
-}
-
 }  // namespace
 
 int FileNameTemplate(char* output, const char* prefix, const char* extension) {
   const int written = std::snprintf(output, OUTPUT_NAME_SIZE, "%s???.%s", prefix, extension);
-  return written >= 0 && written < OUTPUT_NAME_SIZE ? 0 : -1;
+  return written >= 0 && written < OUTPUT_NAME_SIZE ? FILE_NAME_MADE : FILE_NAME_TOO_LONG;
 }
 
 int FileNameDerive(char* output, const char* line, int fileList, const char* extension) {
@@ -56,7 +44,7 @@ int FileNameDerive(char* output, const char* line, int fileList, const char* ext
     if (lastStop != nullptr) baseLength = static_cast<size_t>(lastStop - output);
   }
   for (int k = 0;; ++k) {
-    if (!WriteCandidateSuffix(output, baseLength, k, extension)) return -1;
-    if (!CanOpenForReading(output)) return 0;
+    if (!WriteCandidateSuffix(output, baseLength, k, extension)) return FILE_NAME_TOO_LONG;
+    if (!NameIsTaken(output)) return FILE_NAME_MADE;
   }
 }

@@ -4,18 +4,20 @@
 #ifndef SBM_GEN7_FILE_NAME_H
 #define SBM_GEN7_FILE_NAME_H
 
+#include "output_name.h"
+
 // The output name buffer: at most 519 characters and the terminator.
 enum { OUTPUT_NAME_SIZE = 520 };
 
 // Writes "<prefix>???.<extension>" into output (OUTPUT_NAME_SIZE bytes).
-// Returns 0, or -1 when the template does not fit.
+// Returns FILE_NAME_MADE, or FILE_NAME_TOO_LONG when the template does not fit.
 int FileNameTemplate(char* output, const char* prefix, const char* extension);
 
 // Writes into output (OUTPUT_NAME_SIZE bytes) the first name for this line
 // that cannot be opened for reading: the base name taken from the line (a
 // message, or a text-file name when fileList is set), then " 001", " 002", ...
-// when taken, then "." and the extension. Returns 0, or -1 when the name does
-// not fit.
+// when taken, then "." and the extension. Returns FILE_NAME_MADE, or
+// FILE_NAME_TOO_LONG when the name does not fit.
 int FileNameDerive(char* output, const char* line, int fileList, const char* extension);
 
 #endif

@@ -5,13 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/stat.h>
-
-#include "OrvTTS7.h"
 #include "file_name.h"
+
+#include "engine_message.h"
 #include "help7.h"
+#include "input_file.h"
 #include "option_list.h"
 #include "option_scanner.h"
+#include "option_value.h"
+
+#include "OrvTTS7.h"
 
 namespace {
 
@@ -40,16 +43,12 @@ enum OptionOutcome { OPTION_APPLIED, OPTION_HELP, OPTION_REFUSED };
 // first other character, 0 without digits.
 int32_t ReadNumber(const char* text) { return static_cast<int32_t>(std::strtol(text, nullptr, 10)); }
 
-// Copies value into a setting of size bytes; a value that does not fit is
-// refused rather than cut, since a cut name or voice would be the wrong one.
+// A value too long for its setting ends the run with a bare one-line message
+// (the generation-6 program words it as a fatal error of its own style).
 bool CopySetting(char* setting, size_t size, const char* value, int letter) {
-  const size_t length = std::strlen(value);
-  if (length >= size) {
-    std::fprintf(stderr, "Value of option -%c too long (max %zu characters)\n", letter, size - 1);
-    return false;
-  }
-  std::memcpy(setting, value, length + 1);
-  return true;
+  if (CopyOptionValue(setting, size, value)) return true;
+  std::fprintf(stderr, "Value of option -%c too long (max %zu characters)\n", letter, size - 1);
+  return false;
 }
 
 void SetDefaults(Gen7Settings* settings) {
@@ -88,54 +87,40 @@ OptionOutcome ApplyOption(Gen7Settings* settings, int letter, const char* option
   return copied ? OPTION_APPLIED : OPTION_REFUSED;
 }
 
-void WriteEngineMessage(TTS7Status status) {
-  const char* message = ttsGetErrorMessage(status);
-  if (message != nullptr) std::fputs(message, stderr);
-}
-
-// A directory opens for reading but yields no line: it is refused as an input
-// that does not open, rather than read as an empty one.
-FILE* OpenInput(const char* name) {
-  FILE* input = std::fopen(name, "r");
-  struct stat info;
-  if (input != nullptr && fstat(fileno(input), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(input);
-    return nullptr;
-  }
-  return input;
-}
-
-void CloseInput(FILE* input) {
-  if (input != stdin) std::fclose(input);
-}
-
 // A fatal engine failure once the reader exists: report, release, close.
-int Abandon(TTS7Status status, FILE* input) {
-  WriteEngineMessage(status);
+int Abandon(TTS7Status status, std::FILE* input) {
+  WriteEngineMessage(ttsGetErrorMessage(status));
   ttsDeleteSession(nullptr);
   CloseInput(input);
   return status;
 }
 
-TTS7Status SetDestination(TTS7Reader reader, const Gen7Settings& settings, const char* name) {
-  return ttsSetAudio(reader, TTS7_AUDIO_FILE, name, settings.sampleRate, settings.coding,
-                     settings.channels, nullptr);
+TTS7Status SetDestination(TTS7Reader reader, const Gen7Settings* settings, const char* name) {
+  return ttsSetAudio(reader, TTS7_AUDIO_FILE, name, settings->sampleRate, settings->coding, settings->channels,
+                     nullptr);
+}
+
+// Reads the next non-empty line into line (LINE_SIZE bytes) and removes its
+// line end. Returns false at the end of input; a read error ends it alike.
+bool ReadLine(std::FILE* input, char* line) {
+  while (std::fgets(line, LINE_SIZE, input) != nullptr) {
+    if (line[0] == '\0' || line[0] == '\n') continue;
+    const size_t length = std::strlen(line);
+    if (line[length - 1] == '\n') line[length - 1] = '\0';
+    return true;
+  }
+  return false;
 }
 
 // Speaks every non-empty line. Returns 0 at the end of input, or the code of
 // a destination the engine refused, which ends the run.
-TTS7Status SpeakLines(TTS7Reader reader, const Gen7Settings& settings, FILE* input,
-                      char* outputName) {
-  const bool withPrefix = settings.prefix[0] != '\0';
+TTS7Status SpeakLines(TTS7Reader reader, const Gen7Settings* settings, std::FILE* input, char* outputName) {
+  const bool withPrefix = settings->prefix[0] != '\0';
   char line[LINE_SIZE];
   int32_t fileNumber = 0;
-  while (std::fgets(line, sizeof line, input) != nullptr) {
-    if (line[0] == '\0' || line[0] == '\n') continue;
-    const size_t length = std::strlen(line);
-    if (line[length - 1] == '\n') line[length - 1] = '\0';
-
+  while (ReadLine(input, line)) {
     if (!withPrefix) {
-      if (FileNameDerive(outputName, line, settings.fileList, settings.extension) != 0) {
+      if (FileNameDerive(outputName, line, settings->fileList, settings->extension) != FILE_NAME_MADE) {
         std::fputs("Output file name too long, message skipped\n", stderr);
         continue;
       }
@@ -143,15 +128,15 @@ TTS7Status SpeakLines(TTS7Reader reader, const Gen7Settings& settings, FILE* inp
       if (status != 0) return status;
     }
 
-    const TTS7Status status = ttsRead(reader, line, 0, settings.fileList, 0);
+    const TTS7Status status = ttsRead(reader, line, 0, settings->fileList, 0);
     if (status != 0) {
-      WriteEngineMessage(status);
+      WriteEngineMessage(ttsGetErrorMessage(status));
       continue;
     }
     if (withPrefix) ++fileNumber;
-    if (!settings.verbose) continue;
+    if (!settings->verbose) continue;
     if (withPrefix) {
-      std::printf("File: %s%03d.%s\n", settings.prefix, fileNumber, settings.extension);
+      std::printf("File: %s%03d.%s\n", settings->prefix, fileNumber, settings->extension);
     } else {
       std::printf("Output File: %s\n", outputName);
     }
@@ -184,12 +169,12 @@ int main(int argc, char* argv[]) {
   // not fit is refused before anything else happens.
   char outputName[OUTPUT_NAME_SIZE] = "";
   const bool withPrefix = settings.prefix[0] != '\0';
-  if (withPrefix && FileNameTemplate(outputName, settings.prefix, settings.extension) != 0) {
+  if (withPrefix && FileNameTemplate(outputName, settings.prefix, settings.extension) != FILE_NAME_MADE) {
     std::fputs("Output file prefix and extension too long (max 515 characters together)\n", stderr);
     return -1;
   }
 
-  FILE* input = stdin;
+  std::FILE* input = stdin;
   if (argIndex < argc) {
     input = OpenInput(argv[argIndex]);
     if (input == nullptr) {
@@ -210,7 +195,7 @@ int main(int argc, char* argv[]) {
   TTS7Reader reader = nullptr;
   TTS7Status status = ttsNewReader(&reader, 0);
   if (status != 0) {
-    WriteEngineMessage(status);
+    WriteEngineMessage(ttsGetErrorMessage(status));
     CloseInput(input);
     return status;
   }
@@ -221,11 +206,11 @@ int main(int argc, char* argv[]) {
   if (status != 0) return Abandon(status, input);
 
   if (withPrefix) {
-    status = SetDestination(reader, settings, outputName);
+    status = SetDestination(reader, &settings, outputName);
     if (status != 0) return Abandon(status, input);
   }
 
-  status = SpeakLines(reader, settings, input, outputName);
+  status = SpeakLines(reader, &settings, input, outputName);
   if (status != 0) return Abandon(status, input);
 
   ttsDeleteSession(nullptr);

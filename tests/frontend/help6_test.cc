@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "OrvTTS6.h"
 #include "expected_help6.h"
 
 namespace {
@@ -19,7 +20,7 @@ static_assert(sizeof kExpectedDescription6 - 1 == 763);
 
 TEST(Help6, HelpScreenIsDescriptionThenUsage) {
   testing::internal::CaptureStderr();
-  helpScreen("SpeechBatchMaker6");
+  WriteHelpScreen("SpeechBatchMaker6");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             std::string(kExpectedDescription6) + "\nUsage is:\n\nSpeechBatchMaker6 [options] <input_file>\n\n" +
                 kExpectedListing6);
@@ -35,9 +36,9 @@ TEST(Help6, UsageShowsTheProgramNameAsTyped) {
 TEST(Help6, BannerWritesASeveralLineVersionTextUnchanged) {
   const char version[] = "OrvTTS6 6.4.2\n  build 2026-01-15\nvoices: Narvo";
   ASSERT_EQ(setenv("ORVTTS_VERSION", version, 1), 0);
-  char versionText[VERSION_TEXT_SIZE];
+  char versionText[TTS6_VERSION_BUFFER_SIZE];
   testing::internal::CaptureStderr();
-  banner(versionText);
+  WriteBanner(versionText);
   const std::string written = testing::internal::GetCapturedStderr();
   unsetenv("ORVTTS_VERSION");
   EXPECT_EQ(written, std::string(kSeparator) + kNotice + version + "\nMultilingual Text-To-Speech Synthesis System.\n");

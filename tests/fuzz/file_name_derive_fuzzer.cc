@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char* output = static_cast<char*>(std::malloc(OUTPUT_NAME_SIZE));
 
   const int result = FileNameDerive(output, line, fileList, extension);
-  FUZZ_CHECK(result == 0 || result == -1);
-  if (result == 0) {
+  FUZZ_CHECK(result == FILE_NAME_MADE || result == FILE_NAME_TOO_LONG);
+  if (result == FILE_NAME_MADE) {
     const size_t length = strnlen(output, OUTPUT_NAME_SIZE);
     FUZZ_CHECK(length < OUTPUT_NAME_SIZE);
     const std::string name(output, length);

@@ -1,0 +1,28 @@
+#include "output_name.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Characters that file systems or shells treat specially.
+const char REPLACED_CHARACTERS[] = "/\\:*.?\"<>|\n\t";
+
+}  // namespace
+
+std::size_t MessageNameBase(char* base, const char* message) {
+  std::size_t length = 0;
+  for (; length < MESSAGE_NAME_LENGTH && message[length] != '\0'; ++length) {
+    const char c = message[length];
+    base[length] = std::strchr(REPLACED_CHARACTERS, c) != nullptr ? '_' : c;
+  }
+  base[length] = '\0';
+  return length;
+}
+
+bool NameIsTaken(const char* name) {
+  std::FILE* probe = std::fopen(name, "rb");
+  if (probe == nullptr) return false;
+  std::fclose(probe);
+  return true;
+}

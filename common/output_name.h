@@ -1,0 +1,26 @@
+// What the output names of both programs are built from: the start of a
+// message made safe for a file name, and the probe that tells a taken name.
+#ifndef SBM_COMMON_OUTPUT_NAME_H
+#define SBM_COMMON_OUTPUT_NAME_H
+
+#include <cstddef>
+
+// Characters of a message kept in a name derived from it.
+enum { MESSAGE_NAME_LENGTH = 40 };
+
+// What the naming functions of both programs return.
+enum {
+  FILE_NAME_MADE = 0,
+  FILE_NAME_TOO_LONG = 1,  // the name would not fit its buffer
+};
+
+// Writes into base (at least MESSAGE_NAME_LENGTH + 1 bytes) the first
+// MESSAGE_NAME_LENGTH bytes of message, each of "/\:*.?"<>|", newline and tab
+// made '_', and returns their count.
+std::size_t MessageNameBase(char* base, const char* message);
+
+// Whether name can be opened for reading: a name that exists but cannot be
+// read, or lies in a missing directory, counts as free.
+bool NameIsTaken(const char* name);
+
+#endif
