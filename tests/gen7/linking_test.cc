@@ -2,7 +2,6 @@
 // exports, and where it finds its engine.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -13,16 +12,6 @@
 #include "temp_dir.h"
 
 namespace {
-
-std::string CommandOutput(const std::string& command) {
-  std::string text;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return text;
-  char chunk[4096];
-  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) text.append(chunk, got);
-  pclose(pipe);
-  return text;
-}
 
 TEST(Gen7Linking, ExportsOnlyTheComponentVersionObject) {
   const std::string table = CommandOutput("readelf --dyn-syms -W " SBM7_PATH);

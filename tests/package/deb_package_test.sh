@@ -122,6 +122,21 @@ expect_installed_program() {
   fi
 }
 
+# Nothing is loaded from the working directory: each installed program starts
+# beside a broken libc.so.6 and broken engines there.
+planted=$work/planted
+mkdir -p "$planted"
+for name in libc.so.6 OrvTTS6.so libOrvTTS7.so; do echo "not a library" >"$planted/$name"; done
+for generation in 6 7; do
+  library_dir=
+  [ "$generation" = 6 ] && library_dir=$root/opt/Oravento/OVTS/lib
+  if ! (cd "$planted" && with_library_path "$library_dir" "$root/usr/bin/SpeechBatchMaker$generation" -h \
+      >"$work/planted.log" 2>&1); then
+    cat "$work/planted.log" >&2
+    fail "installed SpeechBatchMaker$generation does not start beside libraries planted in its working directory"
+  fi
+done
+
 # SpeechBatchMaker7 finds its engine beside itself, run from an unrelated
 # working directory with no library path.
 expect_installed_program 7 "" "$root/usr/lib/libOrvTTS7.so" 1

@@ -31,6 +31,16 @@ void WaitWithTimeout(pid_t child, int timeoutSeconds, int* rawStatus) {
 
 }  // namespace
 
+std::string CommandOutput(const std::string& command) {
+  std::string text;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return text;
+  char chunk[4096];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) text.append(chunk, got);
+  pclose(pipe);
+  return text;
+}
+
 ProgramRun RunProgram(const ProgramCall& call) {
   TempDir streams;
   streams.Write("in", call.input);

@@ -31,4 +31,7 @@ struct ProgramRun {
 
 ProgramRun RunProgram(const ProgramCall& call);
 
+// Standard output of a shell command line.
+std::string CommandOutput(const std::string& command);
+
 #endif
