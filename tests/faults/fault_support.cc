@@ -82,6 +82,7 @@ BackgroundProgram::BackgroundProgram(const ProgramCall& call) {
     close(pipeEnds[1]);
     if (!call.cwd.empty() && chdir(call.cwd.c_str()) != 0) _exit(126);
     for (const std::string& entry : call.env) putenv(const_cast<char*>(entry.c_str()));
+    RestoreDefaultSignals();
     execv(call.program.c_str(), argv.data());
     _exit(127);
   }

@@ -7,15 +7,18 @@
 #include <csignal>
 #include <functional>
 
+#include "run_program.h"
 #include "temp_dir.h"
 
 namespace orvtts {
 namespace {
 
-// Runs body in a child process and returns its wait status.
+// Runs body in a child process, which starts with every signal at its default
+// action, and returns its wait status.
 int InChild(const std::function<void()>& body) {
   pid_t child = fork();
   if (child == 0) {
+    RestoreDefaultSignals();
     body();
     _exit(0);
   }

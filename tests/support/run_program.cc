@@ -41,6 +41,16 @@ std::string CommandOutput(const std::string& command) {
   return text;
 }
 
+void RestoreDefaultSignals() {
+  // The C library refuses its own signals between the standard and the
+  // real-time ones (GNU make passes them on ignored); it sets their handlers
+  // itself when it needs them.
+  for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 ProgramRun RunProgram(const ProgramCall& call) {
   TempDir streams;
   streams.Write("in", call.input);
@@ -76,6 +86,7 @@ ProgramRun RunProgram(const ProgramCall& call) {
     }
     for (const auto& entry : call.env) putenv(const_cast<char*>(entry.c_str()));
     if (!call.cwd.empty() && chdir(call.cwd.c_str()) != 0) _exit(126);
+    RestoreDefaultSignals();
     execv(call.program.c_str(), argv.data());
     _exit(127);
   }

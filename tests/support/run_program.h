@@ -34,4 +34,9 @@ ProgramRun RunProgram(const ProgramCall& call);
 // Standard output of a shell command line.
 std::string CommandOutput(const std::string& command);
 
+// For a forked child before it execs a program under test: every signal to
+// its default action and none blocked, as from a plain shell, whatever the
+// test run itself was started with (nohup, a shell that ignores SIGINT, ...).
+void RestoreDefaultSignals();
+
 #endif
