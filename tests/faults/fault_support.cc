@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <stdexcept>
+
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -44,14 +47,58 @@ TmpfsMount::~TmpfsMount() {
   if (mounted_) umount2(directory_.c_str(), MNT_DETACH);
 }
 
-ProgramCall Unprivileged(ProgramCall call) {
-  if (geteuid() != 0) return call;
-  std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", call.program};
+namespace {
+
+// LSAN_OPTIONS with its suppressions file replaced by a copy in directory,
+// which the unprivileged program can read; empty when it names none.
+std::string LeakOptionsWithCopiedSuppressions(const fs::path& directory) {
+  const char* options = std::getenv("LSAN_OPTIONS");
+  if (options == nullptr) return "";
+  std::string text = options;
+  const std::string key = "suppressions=";
+  const size_t start = text.find(key);
+  if (start == std::string::npos) return "";
+  const size_t valueStart = start + key.size();
+  const size_t valueEnd = std::min(text.find(':', valueStart), text.size());
+  const fs::path copy = directory / "lsan.supp";
+  fs::copy_file(text.substr(valueStart, valueEnd - valueStart), copy);
+  fs::permissions(copy, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  return "LSAN_OPTIONS=" + text.replace(valueStart, valueEnd - valueStart, copy.string());
+}
+
+}  // namespace
+
+ProgramRun RunUnprivileged(ProgramCall call) {
+  if (geteuid() != 0) return RunProgram(call);
+  TempDir scratch;
+  const fs::path root = scratch.path();
+  const fs::path program = root / "bin" / fs::path(call.program).filename();
+  fs::create_directories(root / "bin");
+  fs::create_directories(root / "lib");
+  fs::copy_file(call.program, program);
+  for (const auto& entry : fs::directory_iterator(fs::path(call.program).parent_path().parent_path() / "lib")) {
+    if (entry.is_regular_file() && entry.path().extension() == ".so") {
+      fs::copy_file(entry.path(), root / "lib" / entry.path().filename());
+    }
+  }
+  const fs::perms readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) fs::permissions(entry.path(), readable);
+  fs::permissions(root, readable);
+
+  // The copied generation-6 program's run path still names the build tree.
+  std::vector<std::string> env = {"LD_LIBRARY_PATH=" + (root / "lib").string()};
+  const std::string leakOptions = LeakOptionsWithCopiedSuppressions(root);
+  if (!leakOptions.empty()) env.push_back(leakOptions);
+  env.insert(env.end(), call.env.begin(), call.env.end());
+  call.env = env;
+
+  std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", program.string()};
   args.insert(args.end(), call.args.begin(), call.args.end());
   if (call.argv0.empty()) call.argv0 = call.program;
   call.program = "/usr/bin/setpriv";
   call.args = args;
-  return call;
+  return RunProgram(call);
 }
 
 void OpenToEveryone(const std::string& directory) {

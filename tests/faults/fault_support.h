@@ -32,11 +32,14 @@ class TmpfsMount {
   bool mounted_ = false;
 };
 
-// call, run as the user nobody when the tests run as root (who may write
-// anywhere); unchanged otherwise. Directories it uses must let others in.
-ProgramCall Unprivileged(ProgramCall call);
+// Runs call as the user nobody when the tests run as root (who may write
+// anywhere); unchanged otherwise. Nobody may be unable to reach the build
+// tree (a checkout below a private directory), so the program and the
+// libraries beside it (<bin>/../lib) run from a copy in a scratch directory
+// open to everyone. Directories the call uses must let others in.
+ProgramRun RunUnprivileged(ProgramCall call);
 
-// Opens directory (and what it holds) to every user, for Unprivileged runs.
+// Opens directory (and what it holds) to every user, for RunUnprivileged.
 void OpenToEveryone(const std::string& directory);
 
 // A program running alongside the test: standard input is a pipe that the

@@ -99,7 +99,7 @@ TEST(UnwritableDirectory, EndsWithTheEnginesCodeAndWritesNothing) {
     std::filesystem::create_directory(work.File("out"));
     chmod(work.File("out").c_str(), 0555);
 
-    ProgramRun run = RunProgram(Unprivileged(CallFor(program, work, "in.txt")));
+    ProgramRun run = RunUnprivileged(CallFor(program, work, "in.txt"));
     EXPECT_EQ(run.status, Code(ErrorCode::NotWritable)) << run.err;
     EXPECT_NE(run.err.find("cannot write in directory \"out\": Permission denied"), std::string::npos) << run.err;
     EXPECT_TRUE(std::filesystem::is_empty(work.File("out")));

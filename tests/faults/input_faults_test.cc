@@ -217,9 +217,9 @@ TEST(UnreadableTextFiles, FifoAndForbiddenFileAreRefusedTheRestIsSpoken) {
   work.Write("list.txt", "fifo.txt\nsecret.txt\nfine.txt\n");
   for (const char* path : {SBM6_PATH, SBM7_PATH}) {
     SCOPED_TRACE(path);
-    ProgramCall call = Unprivileged(Call(path, work, {"-q", "-n", "list.txt"}));
+    ProgramCall call = Call(path, work, {"-q", "-n", "list.txt"});
     call.timeoutSeconds = 60;
-    ProgramRun run = RunProgram(call);
+    ProgramRun run = RunUnprivileged(call);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("cannot read text file \"fifo.txt\": it is not a regular file"), std::string::npos)
         << run.err;
