@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "file_name_generate.h"
@@ -77,7 +76,7 @@ bool ScanOptions(int argc, char* argv[], const char* optionList, Gen6Settings* s
       case 'b': settings->audioBoard = true; break;
       case 'c': copied = CopySetting(settings->coding, sizeof settings->coding, value, 'c'); break;
       case 'e': copied = CopySetting(settings->extension, sizeof settings->extension, value, 'e'); break;
-      case 'f': settings->sampleRate = static_cast<uint32_t>(std::strtol(value, nullptr, 10)); break;
+      case 'f': settings->sampleRate = ReadUint32Value(value); break;
       case 'n':
         settings->inputKind = INPUT_TEXT_FILE;
         settings->readMode = READ_LINES;

@@ -1,8 +1,8 @@
 // SpeechBatchMaker7: has the generation-7 engine speak every line of its input
 // into a sound file of its own, and reports each file on standard output.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "file_name.h"
@@ -17,6 +17,14 @@
 #include "OrvTTS7.h"
 
 namespace {
+
+enum {
+  EXIT_DONE = 0,
+  EXIT_FAILED = -1,  // a value refused, an input that does not open, reports that cannot be written
+};
+
+// What SpeakLines returns when standard output failed: no engine code is negative.
+const TTS7Status REPORTS_LOST = -1;
 
 enum {
   LINE_SIZE = 1024,        // one read takes at most 1023 characters
@@ -39,10 +47,6 @@ struct Gen7Settings {
 
 enum OptionOutcome { OPTION_APPLIED, OPTION_HELP, OPTION_REFUSED };
 
-// Reads a number as strtol does: leading blanks and a sign, digits up to the
-// first other character, 0 without digits.
-int32_t ReadNumber(const char* text) { return static_cast<int32_t>(std::strtol(text, nullptr, 10)); }
-
 // A value too long for its setting ends the run with a bare one-line message
 // (the generation-6 program words it as a fatal error of its own style).
 bool CopySetting(char* setting, size_t size, const char* value, int letter) {
@@ -52,7 +56,7 @@ bool CopySetting(char* setting, size_t size, const char* value, int letter) {
 }
 
 void SetDefaults(Gen7Settings* settings) {
-  settings->sampleRate = ReadNumber("32000");
+  settings->sampleRate = ReadInt32Value("32000");
   settings->coding = TTS7_CODING_LINEAR;
   settings->channels = 1;
   settings->fileList = 0;
@@ -78,8 +82,8 @@ OptionOutcome ApplyOption(Gen7Settings* settings, int letter, const char* option
     case 'v': copied = CopySetting(settings->speakerName, sizeof settings->speakerName, value, letter); break;
     case 'l': copied = CopySetting(settings->language, sizeof settings->language, value, letter); break;
     case 'c': settings->coding = CodingOf(value); break;
-    case 'f': settings->sampleRate = ReadNumber(value); break;
-    case 's': settings->channels = ReadNumber(value); break;
+    case 'f': settings->sampleRate = ReadInt32Value(value); break;
+    case 's': settings->channels = ReadInt32Value(value); break;
     case 'o': copied = CopySetting(settings->prefix, sizeof settings->prefix, value, letter); break;
     case 'e': copied = CopySetting(settings->extension, sizeof settings->extension, value, letter); break;
     default: return OPTION_HELP;  // -h, and '?' for an unknown letter or a missing value
@@ -112,8 +116,12 @@ bool ReadLine(std::FILE* input, char* line) {
   return false;
 }
 
-// Speaks every non-empty line. Returns 0 at the end of input, or the code of
-// a destination the engine refused, which ends the run.
+// A report that cannot be written ends the run, with this message: the run
+// would otherwise end as a success with its files unaccounted for.
+void WriteReportsLost() { std::fprintf(stderr, "Unable to write to standard output: %s\n", std::strerror(errno)); }
+
+// Speaks every non-empty line. Returns 0 at the end of input, the code of a
+// destination the engine refused, or REPORTS_LOST; either ends the run.
 TTS7Status SpeakLines(TTS7Reader reader, const Gen7Settings* settings, std::FILE* input, char* outputName) {
   const bool withPrefix = settings->prefix[0] != '\0';
   char line[LINE_SIZE];
@@ -141,6 +149,10 @@ TTS7Status SpeakLines(TTS7Reader reader, const Gen7Settings* settings, std::FILE
       std::printf("Output File: %s\n", outputName);
     }
     std::printf("Message: %s\n\n", line);
+    if (std::ferror(stdout)) {
+      WriteReportsLost();
+      return REPORTS_LOST;
+    }
   }
   return 0;
 }
@@ -160,9 +172,9 @@ int main(int argc, char* argv[]) {
     const OptionOutcome outcome = ApplyOption(&settings, letter, value);
     if (outcome == OPTION_HELP) {
       usage(argv[0]);
-      return 0;
+      return EXIT_DONE;
     }
-    if (outcome == OPTION_REFUSED) return -1;
+    if (outcome == OPTION_REFUSED) return EXIT_FAILED;
   }
 
   // Under a prefix the whole run has one destination; a template that does
@@ -171,7 +183,7 @@ int main(int argc, char* argv[]) {
   const bool withPrefix = settings.prefix[0] != '\0';
   if (withPrefix && FileNameTemplate(outputName, settings.prefix, settings.extension) != FILE_NAME_MADE) {
     std::fputs("Output file prefix and extension too long (max 515 characters together)\n", stderr);
-    return -1;
+    return EXIT_FAILED;
   }
 
   std::FILE* input = stdin;
@@ -179,7 +191,7 @@ int main(int argc, char* argv[]) {
     input = OpenInput(argv[argIndex]);
     if (input == nullptr) {
       std::fprintf(stderr, "Unable to open file %s\n", argv[argIndex]);
-      return -1;
+      return EXIT_FAILED;
     }
   }
 
@@ -211,9 +223,14 @@ int main(int argc, char* argv[]) {
   }
 
   status = SpeakLines(reader, &settings, input, outputName);
-  if (status != 0) return Abandon(status, input);
+  if (status != 0 && status != REPORTS_LOST) return Abandon(status, input);
 
   ttsDeleteSession(nullptr);
   CloseInput(input);
-  return 0;
+  if (status == REPORTS_LOST) return EXIT_FAILED;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    WriteReportsLost();
+    return EXIT_FAILED;
+  }
+  return EXIT_DONE;
 }

@@ -1,6 +1,7 @@
 // SpeechBatchMaker7 run against the test engine: the engine calls in order,
 // both output streams, the files left behind and the exit status.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ostream>
@@ -19,9 +20,10 @@ struct Outcome {
 };
 
 // Runs the program in a fresh working directory. inputFile names the file
-// that holds input; when empty, input is standard input.
+// that holds input; when empty, input is standard input. A redirection such
+// as "> /dev/full" is applied by a shell that then becomes the program.
 Outcome Run7(const std::vector<std::string>& args, const std::string& input, const std::string& inputFile,
-             const std::vector<std::string>& env = {}) {
+             const std::vector<std::string>& env = {}, const std::string& redirection = "") {
   TempDir work;
   TempDir traceDir;
   if (!inputFile.empty()) work.Write(inputFile, input);
@@ -29,6 +31,12 @@ Outcome Run7(const std::vector<std::string>& args, const std::string& input, con
   call.program = SBM7_PATH;
   call.argv0 = "SpeechBatchMaker7";
   call.args = args;
+  if (!redirection.empty()) {
+    call.program = "/bin/sh";
+    call.argv0 = "sh";
+    call.args = {"-c", "exec \"$0\" \"$@\" " + redirection, SBM7_PATH};
+    call.args.insert(call.args.end(), args.begin(), args.end());
+  }
   call.input = inputFile.empty() ? input : "";
   call.cwd = work.path();
   call.env = {"LD_LIBRARY_PATH=" DOUBLE7_DIR, "ORVTTS_TRACE=" + traceDir.File("trace")};
@@ -243,6 +251,9 @@ const OptionCase kOptionCases[] = {
     {"RateWithoutDigits", {"-f", "abc"}, Persona(), SetAudio("Hello.wav", 0)},
     {"RateBlankAndSign", {"-f", " +8000"}, Persona(), SetAudio("Hello.wav", 8000)},
     {"RateNegative", {"-f", "-5"}, Persona(), SetAudio("Hello.wav", -5)},
+    {"RateBeyond32BitsStaysOutOfRange", {"-f", "4294975296"}, Persona(), SetAudio("Hello.wav", 2147483647)},
+    {"RateBelow32BitsStaysOutOfRange", {"-f", "-4294959296"}, Persona(), SetAudio("Hello.wav", -2147483647 - 1)},
+    {"ChannelsBeyond32BitsStayOutOfRange", {"-s", "4294967298"}, Persona(), SetAudio("Hello.wav", 32000, 0, 2147483647)},
     {"ChannelsTwo", {"-s", "2"}, Persona(), SetAudio("Hello.wav", 32000, 0, 2)},
     {"ChannelsOne", {"-s", "1"}, Persona(), SetAudio("Hello.wav", 32000, 0, 1)},
     {"ChannelsWithoutDigits", {"-s", "x"}, Persona(), SetAudio("Hello.wav", 32000, 0, 0)},
@@ -274,6 +285,42 @@ TEST_P(Gen7OptionCase, ReachesTheEngine) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Gen7OptionCase, ::testing::ValuesIn(kOptionCases),
                          [](const auto& info) { return info.param.name; });
+
+// Reports that cannot be written end the run with a message and -1, not 0;
+// the engine is still released. Many lines fill the output buffer, so the
+// loss shows, and ends the run, before the end of input.
+TEST(Gen7Driver, LostReportsEndTheRunWithAMessage) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  const std::string kLost = "Unable to write to standard output: No space left on device\n";
+  std::string manyLines;
+  for (int n = 0; n < 500; ++n) manyLines += "line " + std::to_string(n) + "\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    bool lost;
+    size_t files;
+  };
+  const Case cases[] = {
+      {"lost at the final flush", {"in.txt"}, "Hello\n", 255, true, 1},
+      {"lost on the way", {"in.txt"}, manyLines, 255, true, 0},
+      {"quiet writes nothing to lose", {"-q", "in.txt"}, "Hello\n", 0, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome outcome = Run7(c.args, c.input, "in.txt", {}, "> /dev/full");
+    EXPECT_EQ(outcome.run.status, c.status);
+    EXPECT_EQ(outcome.run.err.ends_with(kLost), c.lost) << outcome.run.err;
+    EXPECT_TRUE(outcome.trace.ends_with(kDelete)) << outcome.trace;
+    if (c.files != 0) {
+      EXPECT_EQ(outcome.files.size(), c.files);
+    } else {
+      EXPECT_GT(outcome.files.size(), 0u);
+      EXPECT_LT(outcome.files.size(), 500u);
+    }
+  }
+}
 
 TEST(Gen7Driver, RepeatedMessageGetsTheNextName) {
   const Outcome outcome = Run7({"in.txt"}, "Hello\nOther\nHello\nHello\n", "in.txt");
