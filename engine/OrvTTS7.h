@@ -54,7 +54,10 @@ typedef struct TTS7ReaderRec* TTS7Reader;
 #define TTS7_TEXT_LATIN1 1 /* every byte is a Latin-1 character */
 #define TTS7_TEXT_CONSOLE 4 /* text typed at a terminal: as TTS7_TEXT_AUTO, control characters read as blanks */
 
-/* The numbered-name mark of a file template: replaced by 001, 002, ... */
+/* The numbered-name mark of a file template: replaced by 001, 002, ... It is
+ * the last TTS7_TEMPLATE_MARK directly before a full stop in the file's own
+ * name ("take????.wav" gives "take?001.wav"); other question marks are part
+ * of the name. */
 #define TTS7_TEMPLATE_MARK "???"
 
 /* Error codes. */
@@ -104,7 +107,7 @@ TTS7Status ttsLoadPersona(TTS7Reader reader, const char* persona, const char* la
                           int32_t options);
 
 /* Sets the reader's destination: kind TTS7_AUDIO_FILE; name a file name, or a
- * template holding TTS7_TEMPLATE_MARK once; sampleRate TTS7_RATE_MIN to
+ * template holding TTS7_TEMPLATE_MARK before its extension; sampleRate TTS7_RATE_MIN to
  * TTS7_RATE_MAX; coding a TTS7_CODING_* code; channels 1 or 2; reserved
  * null. The directory must exist and be writable. With a plain name every
  * successful read writes that file, complete, before it returns. With a

@@ -5,6 +5,8 @@
 
 #include "output_name.h"
 
+#include "OrvTTS7.h"
+
 namespace {
 
 // Characters of a text-file name kept in a name derived from it.
@@ -45,6 +47,8 @@ int FileNameDerive(char* output, const char* line, int fileList, const char* ext
   }
   for (int k = 0;; ++k) {
     if (!WriteCandidateSuffix(output, baseLength, k, extension)) return FILE_NAME_TOO_LONG;
+    // A suffix cannot make a mark that the first candidate lacks.
+    if (k == 0 && std::strstr(output, TTS7_TEMPLATE_MARK) != nullptr) return FILE_NAME_HOLDS_MARK;
     if (!NameIsTaken(output)) return FILE_NAME_MADE;
   }
 }

@@ -9,6 +9,10 @@
 // The output name buffer: at most 519 characters and the terminator.
 enum { OUTPUT_NAME_SIZE = 520 };
 
+// What FileNameDerive returns for a name holding the engine's numbering mark,
+// which the engine would take for a template and number.
+enum { FILE_NAME_HOLDS_MARK = 2 };
+
 // Writes "<prefix>???.<extension>" into output (OUTPUT_NAME_SIZE bytes).
 // Returns FILE_NAME_MADE, or FILE_NAME_TOO_LONG when the template does not fit.
 int FileNameTemplate(char* output, const char* prefix, const char* extension);
@@ -16,8 +20,8 @@ int FileNameTemplate(char* output, const char* prefix, const char* extension);
 // Writes into output (OUTPUT_NAME_SIZE bytes) the first name for this line
 // that cannot be opened for reading: the base name taken from the line (a
 // message, or a text-file name when fileList is set), then " 001", " 002", ...
-// when taken, then "." and the extension. Returns FILE_NAME_MADE, or
-// FILE_NAME_TOO_LONG when the name does not fit.
+// when taken, then "." and the extension. Returns FILE_NAME_MADE,
+// FILE_NAME_TOO_LONG when the name does not fit, or FILE_NAME_HOLDS_MARK.
 int FileNameDerive(char* output, const char* line, int fileList, const char* extension);
 
 #endif

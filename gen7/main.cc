@@ -128,10 +128,10 @@ TTS7Status SpeakLines(TTS7Reader reader, const Gen7Settings* settings, std::FILE
   int32_t fileNumber = 0;
   while (ReadLine(input, line)) {
     if (!withPrefix) {
-      if (FileNameDerive(outputName, line, settings->fileList, settings->extension) != FILE_NAME_MADE) {
-        std::fputs("Output file name too long, message skipped\n", stderr);
-        continue;
-      }
+      const int naming = FileNameDerive(outputName, line, settings->fileList, settings->extension);
+      if (naming == FILE_NAME_TOO_LONG) std::fputs("Output file name too long, message skipped\n", stderr);
+      if (naming == FILE_NAME_HOLDS_MARK) std::fputs("Output file name holds \"???\", message skipped\n", stderr);
+      if (naming != FILE_NAME_MADE) continue;
       const TTS7Status status = SetDestination(reader, settings, outputName);
       if (status != 0) return status;
     }

@@ -10,15 +10,10 @@ namespace {
 constexpr size_t kMarkLength = sizeof TTS7_TEMPLATE_MARK - 1;
 }
 
-Status DestinationName::Parse(const std::string& name, DestinationName* parsed) {
-  size_t mark = name.find(TTS7_TEMPLATE_MARK);
-  if (mark != std::string::npos && name.find(TTS7_TEMPLATE_MARK, mark + kMarkLength) != std::string::npos) {
-    return Status::Fail(ErrorCode::Template, "file name template \"" + name + "\" holds \"" TTS7_TEMPLATE_MARK
-                                             "\" more than once");
-  }
-  parsed->name_ = name;
-  parsed->mark_ = mark;
-  return Status::Ok();
+DestinationName::DestinationName(const std::string& name) : name_(name) {
+  const size_t mark = name.rfind(TTS7_TEMPLATE_MARK ".");
+  const size_t lastSlash = name.rfind('/');
+  if (mark != std::string::npos && (lastSlash == std::string::npos || mark > lastSlash)) mark_ = mark;
 }
 
 std::string DestinationName::FileFor(int number) const {

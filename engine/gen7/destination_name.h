@@ -6,14 +6,15 @@
 
 #include <string>
 
-#include "status.h"
-
 namespace orvtts {
 
 class DestinationName {
  public:
-  // A name holding the mark more than once is malformed (ErrorCode::Template).
-  static Status Parse(const std::string& name, DestinationName* parsed);
+  DestinationName() = default;
+  // The mark is the last "???" directly before a full stop in the file's own
+  // name (directories aside): "take????.wav" numbers as "take?001.wav", and a
+  // name without such a "???" is plain, whatever question marks it holds.
+  explicit DestinationName(const std::string& name);
 
   bool numbered() const { return mark_ != std::string::npos; }
   // The file for number (from 1): "%03d" in place of the mark, so 1000 and

@@ -188,10 +188,8 @@ TTS7Status ttsSetAudio(TTS7Reader handle, const char* kind, const char* name, in
     }
     format.channels = channels;
     if (reserved != nullptr) return Status::Fail(ErrorCode::Argument, "the last argument of ttsSetAudio must be null");
-    orvtts::DestinationName destination;
-    Status status = orvtts::DestinationName::Parse(name, &destination);
-    if (!status.ok()) return status;
-    status = orvtts::CheckFileDestination(destination.FileFor(1), format);
+    const orvtts::DestinationName destination(name);
+    Status status = orvtts::CheckFileDestination(destination.FileFor(1), format);
     if (!status.ok()) return status;
     reader->destination = destination;
     reader->format = format;

@@ -9,9 +9,9 @@
 //   instead of crashing; nothing else is checked.
 // - ttsSetAudio with kind "OVTS7AudioFile" and a name sets the destination;
 //   any other kind leaves the reader without one. Every successful read into
-//   it creates the marker file: the name itself, or for a name holding "???"
-//   that name with its first "???" replaced by the next number ("%03d", from
-//   001 for every ttsSetAudio).
+//   it creates the marker file: the name itself, or for a template that name
+//   with its mark replaced by the next number ("%03d", from 001 for every
+//   ttsSetAudio), the mark found as the engine finds it (DestinationName).
 // - ttsRead traces the text as the engine would read it: the first length
 //   bytes when length is positive (never past the terminator), else all of it.
 // - ttsGetErrorMessage is traced but never fails; without ORVTTS_MESSAGE it
@@ -19,10 +19,10 @@
 //   empty while nothing has failed.
 #include <OrvTTS7.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "destination_name.h"
 #include "engine_double.h"
 
 using namespace engine_double;
@@ -56,12 +56,9 @@ void ForgetDestination() {
 
 // The file the next successful read fills; uses a number for a template.
 std::string NextFileName() {
-  std::string name = state.fileName;
-  std::size_t mark = name.find(TTS7_TEMPLATE_MARK);
-  if (mark == std::string::npos) return name;
-  char number[16];
-  std::snprintf(number, sizeof number, "%03d", state.nextNumber++);
-  return name.replace(mark, std::strlen(TTS7_TEMPLATE_MARK), number);
+  const orvtts::DestinationName destination(state.fileName);
+  if (!destination.numbered()) return state.fileName;
+  return destination.FileFor(state.nextNumber++);
 }
 
 }  // namespace

@@ -99,20 +99,37 @@ TEST_F(Gen7Engine, TemplateNumbersSuccessfulReadsFrom001) {
 }
 
 TEST(DestinationName, NumbersInThreeDigitsAndBeyondInFull) {
-  orvtts::DestinationName name;
-  ASSERT_TRUE(orvtts::DestinationName::Parse("out/msg???.wav", &name).ok());
+  const orvtts::DestinationName name("out/msg???.wav");
   EXPECT_TRUE(name.numbered());
   EXPECT_EQ(name.FileFor(1), "out/msg001.wav");
   EXPECT_EQ(name.FileFor(999), "out/msg999.wav");
   EXPECT_EQ(name.FileFor(1000), "out/msg1000.wav");
+}
 
-  ASSERT_TRUE(orvtts::DestinationName::Parse("plain.wav", &name).ok());
-  EXPECT_FALSE(name.numbered());
-  EXPECT_EQ(name.FileFor(7), "plain.wav");
-
-  orvtts::Status status = orvtts::DestinationName::Parse("a???b???.wav", &name);
-  EXPECT_EQ(status.code(), orvtts::ErrorCode::Template);
-  EXPECT_EQ(status.message(), "file name template \"a???b???.wav\" holds \"???\" more than once\n");
+// The mark is only the last "???" directly before a full stop of the file's
+// own name; every other "???" is part of the name.
+TEST(DestinationName, MarkIsTheLastBeforeTheExtension) {
+  struct Case {
+    const char* name;
+    const char* first;  // FileFor(1)
+  };
+  const Case cases[] = {
+      {"plain.wav", "plain.wav"},
+      {"take????.wav", "take?001.wav"},
+      {"a???b???.wav", "a???b001.wav"},
+      {"what???", "what???"},
+      {"what???b.wav", "what???b.wav"},
+      {"msg???..wav", "msg001..wav"},
+      {"msg???.", "msg001."},
+      {"dir???.d/take.wav", "dir???.d/take.wav"},
+      {"dir???.d/take???.wav", "dir???.d/take001.wav"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const orvtts::DestinationName name(c.name);
+    EXPECT_EQ(name.FileFor(1), c.first);
+    EXPECT_EQ(name.numbered(), std::string(c.name) != c.first);
+  }
 }
 
 TEST_F(Gen7Engine, RefusesABadDestinationAtSetAudioNamingTheValue) {
@@ -132,7 +149,6 @@ TEST_F(Gen7Engine, RefusesABadDestinationAtSetAudioNamingTheValue) {
       {"a.wav", 16000, -1, 1, TTS7_E_CODING, "coding -1 "},
       {"a.wav", 16000, 0, 0, TTS7_E_CHANNELS, "channel count 0 is not supported: use 1 or 2\n"},
       {"a.wav", 16000, 0, 3, TTS7_E_CHANNELS, "channel count 3 "},
-      {"a???b???.wav", 16000, 0, 1, TTS7_E_TEMPLATE, "a???b???.wav"},
       {"a.asf", 16000, 0, 1, TTS7_E_UNAVAILABLE, "asf"},
       {"a.wma", 16000, 0, 1, TTS7_E_UNAVAILABLE, "wma"},
       {"a.xyz", 16000, 0, 1, TTS7_E_EXTENSION, "xyz"},

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char* output = static_cast<char*>(std::malloc(OUTPUT_NAME_SIZE));
 
   const int result = FileNameDerive(output, line, fileList, extension);
-  FUZZ_CHECK(result == FILE_NAME_MADE || result == FILE_NAME_TOO_LONG);
+  FUZZ_CHECK(result == FILE_NAME_MADE || result == FILE_NAME_TOO_LONG || result == FILE_NAME_HOLDS_MARK);
+  if (result == FILE_NAME_HOLDS_MARK) FUZZ_CHECK(std::strstr(output, "???") != nullptr);
   if (result == FILE_NAME_MADE) {
     const size_t length = strnlen(output, OUTPUT_NAME_SIZE);
     FUZZ_CHECK(length < OUTPUT_NAME_SIZE);
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string tail = std::string(".") + extension;
     FUZZ_CHECK(name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0);
     FUZZ_CHECK(!CanOpen(output));
+    FUZZ_CHECK(name.find("???") == std::string::npos);
 
     // The start of the line (a message made safe, or a text-file name without
     // its extension), then the collision suffix.

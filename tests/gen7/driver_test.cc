@@ -149,6 +149,9 @@ const DriverCase kDriverCases[] = {
     {"PrefixWithFormat", {"-q", "-o", "take", "-e", "raw", "-f", "8000", "-c", "u", "-s", "2", "in.txt"},
      "one\n", "in.txt", {}, 0, "", "",
      kReader + Persona() + SetAudio("take???.raw", 8000, 2, 2) + Read("one") + kDelete, {"take001.raw"}},
+    {"PrefixWithAQuestionMark", {"-o", "take?", "in.txt"}, "one\n", "in.txt", {}, 0,
+     "File: take?001.wav\nMessage: one\n\n", "@banner@",
+     kVersion + kReader + Persona() + SetAudio("take????.wav") + Read("one") + kDelete, {"take?001.wav"}},
     {"DerivedReadRefusedQuiet", {"-q", "in.txt"}, "one\ntwo\n", "in.txt", {"ORVTTS_FAIL=ttsRead#1=19"}, 0, "",
      "ttsRead failed\n",
      kReader + Persona() + SetAudio("one.wav") + Read("one") + Message(19) + SetAudio("two.wav") + Read("two") +
@@ -213,6 +216,9 @@ const DriverCase kDriverCases[] = {
     {"DerivedNameTooLongSkipped", {"-q", "-n", "-e", e79, "in.txt"}, std::string(502, 'n') + "\nb.txt\n", "in.txt",
      {}, 0, "", "Output file name too long, message skipped\n",
      kReader + Persona() + SetAudio("b." + e79) + Read("b.txt", 1) + kDelete, {"b." + e79}},
+    {"NameHoldingTheMarkSkipped", {"-q", "-n", "in.txt"}, "what???.txt\na???b???.txt\nb.txt\n", "in.txt", {}, 0, "",
+     "Output file name holds \"???\", message skipped\nOutput file name holds \"???\", message skipped\n",
+     kReader + Persona() + SetAudio("b.wav") + Read("b.txt", 1) + kDelete, {"b.wav"}},
 };
 
 void PrintTo(const DriverCase& c, std::ostream* out) { *out << c.name; }

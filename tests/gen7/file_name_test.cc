@@ -137,6 +137,23 @@ TEST_F(FileNameTest, NameThatDoesNotFitIsRefused) {
   EXPECT_EQ(status, FILE_NAME_TOO_LONG);
 }
 
+// The engine would take such a name for a template and number it.
+TEST_F(FileNameTest, NameHoldingTheNumberingMarkIsRefused) {
+  const std::vector<DeriveCase> cases = {
+      {"file list: mark before the extension", "what???.txt", 1, "wav", {}, ""},
+      {"file list: two marks", "a???b???.txt", 1, "wav", {}, ""},
+      {"file list: mark in a directory", "dir??" "?/news.txt", 1, "wav", {}, ""},
+      {"extension holds the mark", "Hello", 0, "???", {}, ""},
+      {"file list: two question marks are no mark", "what??.txt", 1, "wav", {}, "what??.wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = FILE_NAME_MADE;
+    EXPECT_EQ(Derive(c.line, c.fileList, c.extension, &status), c.expected);
+    EXPECT_EQ(status, c.expected.empty() ? int{FILE_NAME_HOLDS_MARK} : int{FILE_NAME_MADE});
+  }
+}
+
 TEST_F(FileNameTest, TemplateIsPrefixMarkAndExtension) {
   struct TemplateCase {
     std::string prefix;
