@@ -82,6 +82,27 @@ TEST(Gen7EndToEnd, PrefixNamesAndReport) {
   ExpectSpeech(ReadBack(work.File("msg002.wav")), 32000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
 }
 
+// Question marks of a name's own are never taken for the engine's numbering
+// mark: the report names the file written, and nothing else is touched.
+TEST(Gen7EndToEnd, NamesHoldingQuestionMarks) {
+  TempDir work;
+  ProgramRun run = RunReal(work, {"-o", "take?"}, "Good morning\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "File: take?001.wav\nMessage: Good morning\n\n");
+  EXPECT_EQ(work.List(), (std::vector<std::string>{"in.txt", "take?001.wav"}));
+
+  TempDir list;
+  for (const char* name : {"what???.txt", "a???b???.txt", "news.txt"}) list.Write(name, "Good morning.\n");
+  list.Write("what001.wav", "kept");
+  run = RunReal(list, {"-q", "-n"}, "what???.txt\na???b???.txt\nnews.txt\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "Output file name holds \"???\", message skipped\nOutput file name holds \"???\", message skipped\n");
+  EXPECT_EQ(list.Read("what001.wav"), "kept");
+  EXPECT_EQ(list.List(),
+            (std::vector<std::string>{"a???b???.txt", "in.txt", "news.txt", "news.wav", "what001.wav", "what???.txt"}));
+}
+
 struct FormatCase {
   std::string name;
   std::vector<std::string> args;
