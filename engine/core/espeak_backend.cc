@@ -152,6 +152,7 @@ Status LoadEspeakVoices(EspeakVoices* loaded) {
     espeak_ng_ClearErrorContext(&context);
     return failed(StatusText(status));
   }
+  // Opens no sound output: see create_audio_device_object below.
   status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
   if (status != ENS_OK) return failed(StatusText(status));
   espeak_SetSynthCallback(CollectSamples);
@@ -192,3 +193,18 @@ std::string EspeakVersion() {
 }
 
 }  // namespace orvtts
+
+// eSpeak NG 1.51 asks its audio library (pcaudiolib) for a sound output
+// whenever its output is initialised, in every mode, retrieval and
+// synchronous alike and through espeak_Initialize as well: a sound-server
+// client with a 64 MiB shared memory pool, a connection attempt, then the ALSA
+// device. No call or mode of its interface prevents that, and the engines
+// take the samples through the synthesis callback only. So the audio
+// library's factory is defined here: eSpeak NG, loaded after the engine,
+// binds to this one, is given no device, and opens nothing (with no device it
+// plays nothing; pcaudiolib's other calls accept none).
+extern "C" __attribute__((visibility("default"))) struct audio_object* create_audio_device_object(const char*,
+                                                                                                 const char*,
+                                                                                                 const char*) {
+  return nullptr;
+}

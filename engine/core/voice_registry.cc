@@ -41,25 +41,32 @@ VoiceRegistry& VoiceRegistry::Get() {
   return registry;
 }
 
-VoiceRegistry::VoiceRegistry() : flite_(LoadFliteVoices()) { espeakStatus_ = LoadEspeakVoices(&espeak_); }
+VoiceRegistry::VoiceRegistry() : flite_(LoadFliteVoices()) {}
+
+const EspeakVoices& VoiceRegistry::Espeak() const {
+  std::call_once(espeakStarted_, [this] { espeakStatus_ = LoadEspeakVoices(&espeak_); });
+  return espeak_;
+}
 
 const BackendVoice* VoiceRegistry::FindBackendVoice(const std::string& lowerName) const {
   for (const auto& voice : flite_) {
     if (voice->name() == lowerName) return voice.get();
   }
-  auto byLanguage = espeak_.byLanguage.find(lowerName);
-  if (byLanguage != espeak_.byLanguage.end()) return byLanguage->second;
-  auto byIdentifier = espeak_.byIdentifier.find(lowerName);
-  if (byIdentifier != espeak_.byIdentifier.end()) return byIdentifier->second;
+  const EspeakVoices& espeak = Espeak();
+  auto byLanguage = espeak.byLanguage.find(lowerName);
+  if (byLanguage != espeak.byLanguage.end()) return byLanguage->second;
+  auto byIdentifier = espeak.byIdentifier.find(lowerName);
+  if (byIdentifier != espeak.byIdentifier.end()) return byIdentifier->second;
   return nullptr;
 }
 
 // "de-at" falls back to "de" when eSpeak NG has no voice of its own for it.
 const BackendVoice* VoiceRegistry::FindEspeakLanguage(const std::string& language) const {
+  const EspeakVoices& espeak = Espeak();
   std::string code = language;
   for (;;) {
-    auto found = espeak_.byLanguage.find(code);
-    if (found != espeak_.byLanguage.end()) return found->second;
+    auto found = espeak.byLanguage.find(code);
+    if (found != espeak.byLanguage.end()) return found->second;
     size_t dash = code.rfind('-');
     if (dash == std::string::npos || dash == 0) return nullptr;
     code.resize(dash);

@@ -7,6 +7,7 @@
 #define ORVTTS_CORE_VOICE_REGISTRY_H
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ const std::vector<Persona>& Personas();
 class VoiceRegistry {
  public:
   // Loads the backends on first use; they stay loaded for the process.
+  // eSpeak NG starts only when a name or a language is not found among the
+  // other backends' voices: it costs a thread and tens of megabytes.
   static VoiceRegistry& Get();
 
   // Resolves name. With an empty language the voice speaks its mother
@@ -47,10 +50,13 @@ class VoiceRegistry {
   VoiceRegistry();
   const BackendVoice* FindBackendVoice(const std::string& lowerName) const;
   const BackendVoice* FindEspeakLanguage(const std::string& language) const;
+  // eSpeak NG's voices, started on the first call.
+  const EspeakVoices& Espeak() const;
 
   std::vector<std::unique_ptr<BackendVoice>> flite_;
-  EspeakVoices espeak_;
-  Status espeakStatus_;  // why eSpeak NG voices are missing, if they are
+  mutable std::once_flag espeakStarted_;
+  mutable EspeakVoices espeak_;
+  mutable Status espeakStatus_;  // why eSpeak NG voices are missing, if they are
 };
 
 }  // namespace orvtts

@@ -86,6 +86,10 @@ ProgramRun RunProgram(const ProgramCall& call) {
     }
     for (const auto& entry : call.env) putenv(const_cast<char*>(entry.c_str()));
     if (!call.cwd.empty() && chdir(call.cwd.c_str()) != 0) _exit(126);
+    for (const auto& [resource, value] : call.limits) {
+      const rlimit limit = {value, value};
+      if (setrlimit(resource, &limit) != 0) _exit(125);
+    }
     RestoreDefaultSignals();
     execv(call.program.c_str(), argv.data());
     _exit(127);

@@ -4,7 +4,10 @@
 #ifndef SBM_TESTS_RUN_PROGRAM_H
 #define SBM_TESTS_RUN_PROGRAM_H
 
+#include <sys/resource.h>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class StdinKind {
@@ -20,6 +23,7 @@ struct ProgramCall {
   StdinKind stdinKind = StdinKind::Text;
   std::vector<std::string> env;        // extra "NAME=value" entries
   std::string cwd;                     // working directory; the current one when empty
+  std::vector<std::pair<int, rlim_t>> limits;  // setrlimit(resource, value) in the child
   int timeoutSeconds = 120;            // the child is killed after this
 };
 
