@@ -21,7 +21,7 @@ const ScanCase kCases[] = {
 
 class Scanner6 : public testing::TestWithParam<ScanCase> {};
 
-TEST_P(Scanner6, YieldsResultsIndexAndMessages) { ExpectScan(GetParam(), ScanDialect::Gen6, ' '); }
+TEST_P(Scanner6, YieldsResultsIndexAndMessages) { ExpectScan(GetParam(), ScanDialect::Gen6, OPTION_VALUE_MISSING); }
 
 INSTANTIATE_TEST_SUITE_P(BothDialects, Scanner6, testing::ValuesIn(kCasesOfBothDialects), ScanCaseName);
 INSTANTIATE_TEST_SUITE_P(Cases, Scanner6, testing::ValuesIn(kCases), ScanCaseName);

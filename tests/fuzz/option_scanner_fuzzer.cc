@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const char* optionList = GiveOptList();
   const ScanDialect dialect = SBM_SCAN_DIALECT;
-  const int errorResult = dialect == ScanDialect::Gen7 ? '?' : ' ';
+  const int errorResult = dialect == ScanDialect::Gen7 ? int{'?'} : int{OPTION_VALUE_MISSING};
 
   // Each call moves past one letter or one argument, so the options end
   // within the bound unless a value is missing: the scanner then stays on the
