@@ -17,10 +17,22 @@
  *   Latin-1. The engine writes nothing to standard output or standard error.
  * - The engine is not thread-safe: call it from one thread.
  *
- * Files are complete or absent: a file destination is written to a temporary
- * file in the same directory and renamed onto its name only when the
- * destination is completed. A failed read, a replaced destination or
- * ttsDeleteSession leave neither a partial nor a temporary file.
+ * Files are complete or absent: a file destination is written into an unnamed
+ * file in the same directory (O_TMPFILE), which gets its name only when the
+ * destination is completed. A failed read, a replaced destination,
+ * ttsDeleteSession, a signal, even SIGKILL, leave neither a partial nor a
+ * temporary file. Where the file system offers no unnamed files, a hidden
+ * named one (".<name>.XXXXXX") takes its place; while one exists the engine
+ * installs process-wide handlers for every signal whose default action ends
+ * the process (but an ignored one), which remove it, put the previous
+ * disposition back and raise the signal again.
+ *
+ * Existing files: a file destination whose first read names a text file
+ * (TTS6_INPUT_FILE) replaces an existing file of its name, atomically, if
+ * fopen(name, "w") could write it (else completing it fails with
+ * TTS6_E_NOT_WRITABLE and the system's reason). One whose first read is a
+ * message never replaces: if another file took its name meanwhile, completing
+ * it fails with TTS6_E_NAME_TAKEN and that file stays as it was.
  */
 #ifndef ORVTTS6_H
 #define ORVTTS6_H
@@ -71,7 +83,7 @@ typedef struct TTS6VoiceRec* TTS6Voice;
 #define TTS6_E_EXTENSION 10      /* file extension of no known sound file format */
 #define TTS6_E_UNAVAILABLE 11    /* format not available on this platform (asf, wma) */
 #define TTS6_E_NO_DIRECTORY 12   /* the destination's directory does not exist */
-#define TTS6_E_NOT_WRITABLE 13   /* the destination's directory cannot be written */
+#define TTS6_E_NOT_WRITABLE 13   /* the destination's directory, or the file it would replace, cannot be written */
 #define TTS6_E_NO_DESTINATION 14 /* a read with no destination set */
 #define TTS6_E_WRITE 15          /* writing the sound file failed */
 #define TTS6_E_DISK_FULL 16      /* no space left for the sound file */
@@ -83,8 +95,9 @@ typedef struct TTS6VoiceRec* TTS6Voice;
 #define TTS6_E_READ_MODE 22      /* readMode, inputKind or completion not supported */
 #define TTS6_E_TEMPLATE 23       /* malformed numbered file name template */
 #define TTS6_E_NAME_TOO_LONG 24  /* a file name longer than the system allows */
-#define TTS6_E_INTERRUPTED 25    /* the read was interrupted by a signal */
+/* 25 is retired and never returned. */
 #define TTS6_E_RESAMPLE 26       /* resampling failed */
+#define TTS6_E_NAME_TAKEN 27     /* another file took the sound file's name meanwhile: not overwritten */
 
 /* Writes the engine's version text, NUL-terminated and at most
  * TTS6_VERSION_BUFFER_SIZE - 1 characters, into buffer. Needs no instance. */
@@ -107,7 +120,8 @@ TTS6Status ttsNewVoice(TTS6Voice* voice, TTS6Instance instance, const char* voic
  * - TTS6_AUDIO_BOARD, NULL, coding: the following reads are played on the
  *   sound card until the destination is changed.
  * - NULL, NULL, NULL: completes the current file destination, so that the file
- *   exists under its name when the call returns; then no destination is set.
+ *   exists under its name when the call returns (see Existing files above);
+ *   then no destination is set.
  * coding, where given, must equal the voice's. reserved must be 0. */
 TTS6Status ttsSetAudio(TTS6Instance instance, const char* destination, const char* fileName,
                        const char* coding, int32_t reserved);

@@ -16,10 +16,22 @@
  * - The engine writes nothing to standard output or standard error.
  * - The engine is not thread-safe: call it from one thread.
  *
- * Files are complete or absent: every sound file is written to a temporary
- * file in the same directory and renamed onto its name when the read that
- * fills it has succeeded. A failed read and ttsDeleteSession leave neither a
- * partial nor a temporary file.
+ * Files are complete or absent: every sound file is written into an unnamed
+ * file in the same directory (O_TMPFILE), which gets its name when the read
+ * that fills it has succeeded. A failed read, ttsDeleteSession, a signal,
+ * even SIGKILL, leave neither a partial nor a temporary file. Where the file
+ * system offers no unnamed files, a hidden named one (".<name>.XXXXXX") takes
+ * its place; while one exists the engine installs process-wide handlers for
+ * every signal whose default action ends the process (but an ignored one),
+ * which remove it, put the previous disposition back and raise the signal
+ * again.
+ *
+ * Existing files: a template destination replaces the numbered files it
+ * writes, atomically, if fopen(name, "w") could write them (else the read
+ * fails with TTS7_E_NOT_WRITABLE and the system's reason). A plain name
+ * replaces only a file that a read of this session wrote under that name
+ * (until ttsDeleteSession): where another file has the name, the read fails
+ * with TTS7_E_NAME_TAKEN and that file stays as it was.
  */
 #ifndef ORVTTS7_H
 #define ORVTTS7_H
@@ -73,7 +85,7 @@ typedef struct TTS7ReaderRec* TTS7Reader;
 #define TTS7_E_EXTENSION 10      /* file extension of no known sound file format */
 #define TTS7_E_UNAVAILABLE 11    /* format not available on this platform (asf, wma) */
 #define TTS7_E_NO_DIRECTORY 12   /* the destination's directory does not exist */
-#define TTS7_E_NOT_WRITABLE 13   /* the destination's directory cannot be written */
+#define TTS7_E_NOT_WRITABLE 13   /* the destination's directory, or the file it would replace, cannot be written */
 #define TTS7_E_NO_DESTINATION 14 /* a read with no destination set */
 #define TTS7_E_WRITE 15          /* writing the sound file failed */
 #define TTS7_E_DISK_FULL 16      /* no space left for the sound file */
@@ -85,8 +97,9 @@ typedef struct TTS7ReaderRec* TTS7Reader;
 #define TTS7_E_READ_MODE 22      /* a read flag not supported */
 #define TTS7_E_TEMPLATE 23       /* malformed numbered file name template */
 #define TTS7_E_NAME_TOO_LONG 24  /* a file name longer than the system allows */
-#define TTS7_E_INTERRUPTED 25    /* the read was interrupted by a signal */
+/* 25 is retired and never returned. */
 #define TTS7_E_RESAMPLE 26       /* resampling failed */
+#define TTS7_E_NAME_TAKEN 27     /* another file took the sound file's name meanwhile: not overwritten */
 
 /* Writes the engine's version text, NUL-terminated and at most
  * TTS7_VERSION_BUFFER_SIZE - 1 characters, into buffer. Needs no reader. */
@@ -110,7 +123,8 @@ TTS7Status ttsLoadPersona(TTS7Reader reader, const char* persona, const char* la
  * template holding TTS7_TEMPLATE_MARK before its extension; sampleRate TTS7_RATE_MIN to
  * TTS7_RATE_MAX; coding a TTS7_CODING_* code; channels 1 or 2; reserved
  * null. The directory must exist and be writable. With a plain name every
- * successful read writes that file, complete, before it returns. With a
+ * successful read writes that file, complete, before it returns (see Existing
+ * files above). With a
  * template every successful read writes the next numbered file: the mark
  * becomes 001, 002, ... (1000 and beyond in full), counted from 001 for every
  * new destination; a failed read uses no number. */

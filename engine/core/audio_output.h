@@ -21,10 +21,16 @@ class AudioOutput {
   // Appends count mono samples taken at sourceRate (Hz).
   virtual Status Write(const int16_t* samples, size_t count, int sourceRate) = 0;
 
-  // Completes what has been written. A file output flushes, gives its file the
-  // mode fopen would and renames it onto its name; it takes no more writes
-  // after that. The sound card plays everything to its end and stays open.
+  // Completes what has been written. A file output flushes and gives its
+  // file its name (see OnExisting); it takes no more writes after that. The
+  // sound card plays everything to its end and stays open.
   virtual Status Finish() = 0;
+};
+
+// What a file output does when its name is taken by the time it is complete.
+enum class OnExisting {
+  Refuse,   // fail with ErrorCode::NameTaken and leave the other file alone
+  Replace,  // replace it atomically, provided fopen(name, "w") could write it
 };
 
 // Whether path can become a sound file of format: a known extension (asf and
@@ -32,10 +38,17 @@ class AudioOutput {
 // writable directory. Creates nothing.
 Status CheckFileDestination(const std::string& path, const AudioFormat& format);
 
-// A file output for path, written to a temporary file in the same directory
-// until Finish renames it.
-Status OpenFileOutput(const std::string& path, const AudioFormat& format,
+// A file output for path, written into an unnamed file in the same directory
+// (O_TMPFILE) that Finish links onto its name. Where the file system refuses
+// unnamed files, a hidden named one (".<name>.XXXXXX") takes its place, and
+// while it exists the engine's handlers for every signal that ends the process
+// remove it before the process ends (see TemporaryFileCleanup).
+Status OpenFileOutput(const std::string& path, const AudioFormat& format, OnExisting onExisting,
                       std::unique_ptr<AudioOutput>* output);
+
+// For tests: file outputs opened while refuse is true take the hidden named
+// file, as on a file system without O_TMPFILE.
+void RefuseUnnamedFilesForTesting(bool refuse);
 
 // The sound card: ALSA's "default" PCM, played synchronously.
 Status OpenSoundCardOutput(const AudioFormat& format, std::unique_ptr<AudioOutput>* output);

@@ -36,6 +36,8 @@ class BufferedFile {
 
   // errno of the first failure, 0 while there was none.
   int error() const { return error_; }
+  // The descriptor, -1 once closed.
+  int fd() const { return fd_; }
 
  private:
   bool Fail(int error);

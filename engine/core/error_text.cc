@@ -19,7 +19,7 @@ const char* DescribeErrorCode(int code) {
     case ErrorCode::Extension: return "file extension of no known sound file format\n";
     case ErrorCode::Unavailable: return "sound file format not available on this platform\n";
     case ErrorCode::NoDirectory: return "the sound file's directory does not exist\n";
-    case ErrorCode::NotWritable: return "the sound file's directory cannot be written\n";
+    case ErrorCode::NotWritable: return "the sound file's directory, or the file it would replace, cannot be written\n";
     case ErrorCode::NoDestination: return "no audio destination is set\n";
     case ErrorCode::Write: return "writing the sound file failed\n";
     case ErrorCode::DiskFull: return "no space left for the sound file\n";
@@ -31,8 +31,8 @@ const char* DescribeErrorCode(int code) {
     case ErrorCode::ReadMode: return "read mode not supported\n";
     case ErrorCode::Template: return "malformed numbered file name template\n";
     case ErrorCode::NameTooLong: return "file name too long\n";
-    case ErrorCode::Interrupted: return "interrupted by a signal\n";
     case ErrorCode::Resample: return "resampling failed\n";
+    case ErrorCode::NameTaken: return "another file took the sound file's name meanwhile: not overwritten\n";
   }
   return "unknown error code\n";
 }

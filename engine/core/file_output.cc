@@ -1,10 +1,14 @@
-// The file destination: samples go through libsndfile into a temporary file
-// beside the destination, which becomes the destination only when complete.
+// The file destination: samples go through libsndfile into an unnamed file
+// beside the destination, which gets the destination's name only when
+// complete.
 #include <fcntl.h>
+#include <signal.h>
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -23,8 +27,10 @@ namespace orvtts {
 
 namespace {
 
-// ".<name>.XXXXXX": the temporary file is hidden and unique.
+// ".<name>.XXXXXX": a named temporary file is hidden and unique.
 constexpr size_t kTemporaryAffixes = 8;
+
+std::atomic<bool> unnamedFilesRefused{false};
 
 struct PathParts {
   std::string directory;
@@ -137,6 +143,86 @@ Status CreateFailure(const std::string& path, const std::string& directory, int 
   return WriteFailure(path, error);
 }
 
+// Replacing is what fopen(path, "w") would do, so it is refused where fopen
+// would be (a read-only file, say), with the system's reason.
+Status CheckReplaceable(const std::string& path) {
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT) return Status::Ok();
+  return Status::Fail(ErrorCode::NotWritable, "cannot write " + Quoted(path) + ": " + std::strerror(errno));
+}
+
+Status PublishFailure(const std::string& path, int error) {
+  if (error == EEXIST) {
+    return Status::Fail(ErrorCode::NameTaken, "sound file " + Quoted(path) + " appeared meanwhile, not overwritten");
+  }
+  return CreateFailure(path, SplitPath(path).directory, error);
+}
+
+// A fresh hidden name beside path, in the form of the named temporary files.
+std::string HiddenName(const std::string& path) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::atomic<unsigned long> drawn{0};
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(::getpid()) << 20) ^
+                       (drawn.fetch_add(1) * 2654435761UL);
+  PathParts parts = SplitPath(path);
+  std::string name = parts.directory + "/." + parts.name.substr(0, NAME_MAX - kTemporaryAffixes) + ".";
+  for (int i = 0; i < 6; ++i, seed /= sizeof kDigits - 1) name += kDigits[seed % (sizeof kDigits - 1)];
+  return name;
+}
+
+// Blocks the signals that can be blocked for its life, in the calling thread.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// Gives the unnamed file open as fd the name path. linkat through /proc is
+// the way that needs no capability (AT_EMPTY_PATH needs CAP_DAC_READ_SEARCH).
+// linkat never replaces, so replacing goes through a hidden name and rename;
+// signals stay blocked between the two, so that only SIGKILL or a power cut
+// in those microseconds could leave the hidden name behind.
+int LinkUnnamed(int fd, const std::string& path, OnExisting onExisting) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (onExisting == OnExisting::Refuse) {
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  }
+  SignalsBlocked blocked;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string hidden = HiddenName(path);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    if (::rename(hidden.c_str(), path.c_str()) == 0) return 0;
+    int error = errno;
+    ::unlink(hidden.c_str());
+    return error;
+  }
+  return EEXIST;
+}
+
+// Gives the named temporary file its final name.
+int RenameNamed(const std::string& temporaryPath, const std::string& path, OnExisting onExisting) {
+  if (onExisting == OnExisting::Replace) return ::rename(temporaryPath.c_str(), path.c_str()) == 0 ? 0 : errno;
+  if (::renameat2(AT_FDCWD, temporaryPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without RENAME_NOREPLACE: link fails with EEXIST by itself.
+  if (::link(temporaryPath.c_str(), path.c_str()) != 0) return errno;
+  ::unlink(temporaryPath.c_str());
+  return 0;
+}
+
 // libsndfile's virtual I/O over a BufferedFile.
 sf_count_t FileLength(void* file) { return static_cast<BufferedFile*>(file)->Length(); }
 sf_count_t FileSeek(sf_count_t offset, int whence, void* file) {
@@ -154,9 +240,10 @@ SF_VIRTUAL_IO kFileIo = {FileLength, FileSeek, FileRead, FileWrite, FileTell};
 
 class FileOutput : public AudioOutput {
  public:
-  FileOutput(std::string path, std::string temporaryPath, TemporaryFileCleanup cleanup, int fd,
-             const AudioFormat& format)
+  FileOutput(std::string path, OnExisting onExisting, std::string temporaryPath, TemporaryFileCleanup cleanup,
+             int fd, const AudioFormat& format)
       : path_(std::move(path)),
+        onExisting_(onExisting),
         temporaryPath_(std::move(temporaryPath)),
         cleanup_(std::move(cleanup)),
         file_(fd),
@@ -173,10 +260,13 @@ class FileOutput : public AudioOutput {
   Status Failed(Status failure);
   // The failure for what the file or libsndfile reported.
   Status FileFailure();
+  // Gives the complete file its name.
+  Status Publish();
   void Abandon();
 
   std::string path_;
-  std::string temporaryPath_;  // empty once renamed or removed
+  OnExisting onExisting_;
+  std::string temporaryPath_;  // of a named temporary file; empty for an unnamed one, or once renamed or removed
   TemporaryFileCleanup cleanup_;  // removes temporaryPath_ if a signal ends the process
   BufferedFile file_;
   SNDFILE* sound_ = nullptr;
@@ -254,15 +344,51 @@ Status FileOutput::Finish() {
     if (file_.error() != 0) return Failed(WriteFailure(path_, file_.error()));
     return Failed(Status::Fail(ErrorCode::Write, "cannot write " + Quoted(path_) + ": " + sf_error_number(closed)));
   }
-  if (!file_.Close()) return Failed(WriteFailure(path_, file_.error()));
-  if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
-    return Failed(WriteFailure(path_, errno));
+  if (!file_.Flush()) return Failed(WriteFailure(path_, file_.error()));
+  Status published = Publish();
+  if (!published.ok()) return Failed(published);
+  if (!file_.Close()) {
+    // Published, but the system may not have all of it: not a complete file.
+    ::unlink(path_.c_str());
+    return Failed(WriteFailure(path_, file_.error()));
   }
-  temporaryPath_.clear();
-  cleanup_.Release();
   finished_ = true;
   return Status::Ok();
 }
+
+Status FileOutput::Publish() {
+  if (onExisting_ == OnExisting::Replace) {
+    Status replaceable = CheckReplaceable(path_);
+    if (!replaceable.ok()) return replaceable;
+  }
+  int error = temporaryPath_.empty() ? LinkUnnamed(file_.fd(), path_, onExisting_)
+                                     : RenameNamed(temporaryPath_, path_, onExisting_);
+  if (error != 0) return PublishFailure(path_, error);
+  temporaryPath_.clear();
+  cleanup_.Release();
+  return Status::Ok();
+}
+
+// An unnamed file in directory, or -1 with errno set. A file system that
+// does not offer them says EOPNOTSUPP (or, on older kernels, EISDIR or
+// EINVAL); without /proc an unnamed file could never get its name.
+int OpenUnnamed(const std::string& directory) {
+  if (unnamedFilesRefused.load()) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::faccessat(AT_FDCWD, self.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0) {
+    ::close(fd);
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return fd;
+}
+
+bool RefusesUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
 }  // namespace
 
@@ -271,33 +397,43 @@ Status CheckFileDestination(const std::string& path, const AudioFormat& format) 
   return CheckDestination(path, format, &sfFormat);
 }
 
-Status OpenFileOutput(const std::string& path, const AudioFormat& format,
+Status OpenFileOutput(const std::string& path, const AudioFormat& format, OnExisting onExisting,
                       std::unique_ptr<AudioOutput>* output) {
   int sfFormat = 0;
   Status status = CheckDestination(path, format, &sfFormat);
+  if (status.ok() && onExisting == OnExisting::Replace) status = CheckReplaceable(path);
   if (!status.ok()) return status;
 
   PathParts parts = SplitPath(path);
-  // Cut a long name so the temporary one still fits the system's limit.
-  std::string stem = parts.name.substr(0, NAME_MAX - kTemporaryAffixes);
-  std::string pattern = parts.directory + "/." + stem + ".XXXXXX";
-  std::vector<char> temporaryPath(pattern.begin(), pattern.end());
-  temporaryPath.push_back('\0');
-  int fd = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
+  std::string created;
+  TemporaryFileCleanup cleanup;
+  int fd = OpenUnnamed(parts.directory);
+  if (fd < 0 && RefusesUnnamedFiles(errno)) {
+    // Cut a long name so the temporary one still fits the system's limit.
+    std::string stem = parts.name.substr(0, NAME_MAX - kTemporaryAffixes);
+    std::string pattern = parts.directory + "/." + stem + ".XXXXXX";
+    std::vector<char> temporaryPath(pattern.begin(), pattern.end());
+    temporaryPath.push_back('\0');
+    fd = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
+    if (fd >= 0) {
+      created = temporaryPath.data();
+      cleanup = TemporaryFileCleanup(created);
+    }
+  }
   if (fd < 0) return CreateFailure(path, parts.directory, errno);
-  std::string created(temporaryPath.data());
-  TemporaryFileCleanup cleanup(created);
   if (::fchmod(fd, NewFileMode()) != 0) {
     int error = errno;
     ::close(fd);
-    ::unlink(created.c_str());
+    if (!created.empty()) ::unlink(created.c_str());
     return WriteFailure(path, error);
   }
-  auto file = std::make_unique<FileOutput>(path, std::move(created), std::move(cleanup), fd, format);
+  auto file = std::make_unique<FileOutput>(path, onExisting, std::move(created), std::move(cleanup), fd, format);
   status = file->Open(format, sfFormat);
   if (!status.ok()) return status;
   *output = std::move(file);
   return Status::Ok();
 }
+
+void RefuseUnnamedFilesForTesting(bool refuse) { unnamedFilesRefused.store(refuse); }
 
 }  // namespace orvtts

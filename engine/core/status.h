@@ -34,8 +34,9 @@ enum class ErrorCode : int {
   ReadMode = 22,
   Template = 23,
   NameTooLong = 24,
-  Interrupted = 25,
+  // 25 is retired: it stood for an interrupted read, which never returns.
   Resample = 26,
+  NameTaken = 27,
 };
 
 // A code and, on failure, a one-line message ending in a newline.

@@ -1,6 +1,8 @@
-// TemporaryFileCleanup: while a sound file is still its temporary file, a
-// SIGINT, SIGTERM or SIGHUP removes that file before the process ends, so an
-// interrupted run leaves no partial file behind.
+// TemporaryFileCleanup: while a sound file is still a named temporary file (on
+// a file system that offers no unnamed ones), every signal whose default
+// action ends the process removes that file first, so an interrupted run
+// leaves no partial file behind. SIGKILL cannot be caught: only unnamed files
+// are safe from it.
 #ifndef ORVTTS_CORE_TEMPORARY_FILE_CLEANUP_H
 #define ORVTTS_CORE_TEMPORARY_FILE_CLEANUP_H
 
@@ -12,8 +14,8 @@ namespace orvtts {
 // covered, the engine's handler stands in for the signals' previous
 // disposition (an ignored signal stays ignored): it removes every covered
 // file, puts the previous disposition back and raises the signal again, so
-// the process ends as it would have. The engines are single-threaded; so is
-// this.
+// the process ends, or the program's own handler runs, as it would have.
+// Files may be covered and released from any thread.
 class TemporaryFileCleanup {
  public:
   TemporaryFileCleanup() = default;

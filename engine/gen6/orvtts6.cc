@@ -37,8 +37,7 @@ static_assert(TTS6_E_ARGUMENT == int(ErrorCode::Argument) && TTS6_E_NO_MEMORY ==
               TTS6_E_SOUND_CARD == int(ErrorCode::SoundCard) && TTS6_E_NO_VOICE == int(ErrorCode::NoVoice) &&
               TTS6_E_READ_MODE == int(ErrorCode::ReadMode) && TTS6_E_TEMPLATE == int(ErrorCode::Template) &&
               TTS6_E_NAME_TOO_LONG == int(ErrorCode::NameTooLong) &&
-              TTS6_E_INTERRUPTED == int(ErrorCode::Interrupted) &&
-              TTS6_E_RESAMPLE == int(ErrorCode::Resample),
+              TTS6_E_RESAMPLE == int(ErrorCode::Resample) && TTS6_E_NAME_TAKEN == int(ErrorCode::NameTaken),
               "the header's error codes are orvtts::ErrorCode's");
 
 struct TTS6VoiceRec {
@@ -49,9 +48,10 @@ struct TTS6VoiceRec {
 
 struct TTS6InstanceRec {
   std::unique_ptr<TTS6VoiceRec> voice;
-  std::unique_ptr<orvtts::AudioOutput> output;
-  bool toFile = false;         // output is a file destination, not the sound card
+  std::unique_ptr<orvtts::AudioOutput> output;  // of a file destination, from its first read on
+  bool toFile = false;         // the destination is a file, not the sound card
   std::string fileName;        // of the file destination
+  orvtts::AudioFormat fileFormat;  // of the file destination, the voice's when it was set
   std::string lostFileName;    // a file destination that a failed read abandoned
   std::string lastError;
 };
@@ -102,6 +102,18 @@ Status ParseCoding(const char* coding, orvtts::Coding* parsed) {
   return Status::Ok();
 }
 
+// A file destination's output is opened by its first read, whose input kind
+// tells which of the program's name forms it has: a name derived from a text
+// file's name is documented to replace an existing file, while a numbered or
+// message name was probed free and must not take another run's file. (Whether
+// the name existed when the destination was set would not tell: another run
+// may create it between the probe and that moment.)
+Status OpenFileFor(TTS6InstanceRec* instance, int32_t inputKind) {
+  orvtts::OnExisting onExisting =
+      inputKind == TTS6_INPUT_FILE ? orvtts::OnExisting::Replace : orvtts::OnExisting::Refuse;
+  return orvtts::OpenFileOutput(instance->fileName, instance->fileFormat, onExisting, &instance->output);
+}
+
 void DropDestination(TTS6InstanceRec* instance) {
   instance->output.reset();  // an unfinished file output leaves no file behind
   instance->toFile = false;
@@ -110,6 +122,13 @@ void DropDestination(TTS6InstanceRec* instance) {
 }
 
 Status CompleteDestination(TTS6InstanceRec* instance) {
+  if (instance->toFile && instance->output == nullptr) {
+    Status opened = OpenFileFor(instance, TTS6_INPUT_TEXT);  // nothing read: an empty file, never replacing
+    if (!opened.ok()) {
+      DropDestination(instance);
+      return opened;
+    }
+  }
   if (instance->output == nullptr) {
     if (!instance->lostFileName.empty()) {
       std::string lost = instance->lostFileName;
@@ -142,11 +161,11 @@ Status SetDestination(TTS6InstanceRec* instance, const char* destination, const 
   }
   if (std::strcmp(destination, TTS6_AUDIO_FILE) == 0) {
     if (fileName == nullptr || *fileName == 0) return Status::Fail(ErrorCode::Argument, "no sound file name given");
-    // Opening checks the destination first, as CheckFileDestination would.
-    Status status = orvtts::OpenFileOutput(fileName, voice.format, &instance->output);
+    Status status = orvtts::CheckFileDestination(fileName, voice.format);
     if (!status.ok()) return status;
     instance->toFile = true;
     instance->fileName = fileName;
+    instance->fileFormat = voice.format;
     return Status::Ok();
   }
   if (std::strcmp(destination, TTS6_AUDIO_BOARD) == 0) {
@@ -195,9 +214,12 @@ Status Read(TTS6InstanceRec* instance, const char* text, int32_t inputKind, int3
                                                  " is not supported: use 2 (synchronous)");
   }
   if (instance->voice == nullptr) return Status::Fail(ErrorCode::NoVoice, "no voice is open on the instance");
-  if (instance->output == nullptr) return Status::Fail(ErrorCode::NoDestination, "no audio destination is set");
+  if (instance->output == nullptr && !instance->toFile) {
+    return Status::Fail(ErrorCode::NoDestination, "no audio destination is set");
+  }
 
-  Status status = SpeakText(instance, text, inputKind, readMode);
+  Status status = instance->output == nullptr ? OpenFileFor(instance, inputKind) : Status::Ok();
+  if (status.ok()) status = SpeakText(instance, text, inputKind, readMode);
   if (!status.ok()) {
     // A file destination that a read failed on is given up rather than
     // completed without (or with part of) that text.

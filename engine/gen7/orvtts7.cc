@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "audio_format.h"
@@ -40,8 +41,7 @@ static_assert(TTS7_E_ARGUMENT == int(ErrorCode::Argument) && TTS7_E_NO_MEMORY ==
               TTS7_E_SOUND_CARD == int(ErrorCode::SoundCard) && TTS7_E_NO_VOICE == int(ErrorCode::NoVoice) &&
               TTS7_E_READ_MODE == int(ErrorCode::ReadMode) && TTS7_E_TEMPLATE == int(ErrorCode::Template) &&
               TTS7_E_NAME_TOO_LONG == int(ErrorCode::NameTooLong) &&
-              TTS7_E_INTERRUPTED == int(ErrorCode::Interrupted) &&
-              TTS7_E_RESAMPLE == int(ErrorCode::Resample),
+              TTS7_E_RESAMPLE == int(ErrorCode::Resample) && TTS7_E_NAME_TAKEN == int(ErrorCode::NameTaken),
               "the header's error codes are orvtts::ErrorCode's");
 
 struct TTS7ReaderRec {
@@ -60,6 +60,7 @@ constexpr int kMaxCode = 127;
 
 struct Session {
   std::vector<std::unique_ptr<TTS7ReaderRec>> readers;
+  std::unordered_set<std::string> writtenFiles;  // the plain names the session's reads wrote
   // The message of the latest failure with each code.
   std::array<std::string, kMaxCode + 1> messages;
 };
@@ -84,16 +85,30 @@ TTS7ReaderRec* FindReader(TTS7Reader handle) {
 
 Status UnknownReader() { return Status::Fail(ErrorCode::Handle, "unknown or released reader handle"); }
 
+// A numbered destination is documented to replace the files it numbers. A
+// plain name is the program's probed, derived name: it must not take a file
+// that another run created since the probe, only one that this session wrote.
+// (Whether the name existed when the destination was set would not tell:
+// another run may create it between the probe and that moment.)
+orvtts::OnExisting OnExistingFor(const TTS7ReaderRec& reader, const std::string& file) {
+  return reader.destination.numbered() || TheSession().writtenFiles.count(file) != 0 ? orvtts::OnExisting::Replace
+                                                                                       : orvtts::OnExisting::Refuse;
+}
+
 Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
   std::string file = reader->destination.FileFor(reader->nextNumber);
   std::unique_ptr<orvtts::AudioOutput> output;
-  Status status = orvtts::OpenFileOutput(file, reader->format, &output);
+  Status status = orvtts::OpenFileOutput(file, reader->format, OnExistingFor(*reader, file), &output);
   if (!status.ok()) return status;
   status = orvtts::Speak(*reader->persona.backend, text, orvtts::ReadStyle::Flowing, output.get());
   if (!status.ok()) return status;  // the output, destroyed unfinished, leaves no file
   status = output->Finish();
   if (!status.ok()) return status;
-  if (reader->destination.numbered()) ++reader->nextNumber;
+  if (reader->destination.numbered()) {
+    ++reader->nextNumber;
+  } else {
+    TheSession().writtenFiles.insert(file);
+  }
   return Status::Ok();
 }
 
@@ -243,6 +258,7 @@ TTS7Status ttsDeleteSession(const void* reserved) {
   return Outcome(orvtts::GuardedCall([&] {
     if (reserved != nullptr) return Status::Fail(ErrorCode::Argument, "the argument of ttsDeleteSession must be null");
     TheSession().readers.clear();
+    TheSession().writtenFiles.clear();
     return Status::Ok();
   }));
 }

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -50,7 +51,7 @@ SoundFile ReadSoundFile(const std::string& path, SF_INFO hint = {}) {
 Status WriteFile(const std::string& path, const AudioFormat& format, const std::vector<int16_t>& samples,
                  int sourceRate) {
   std::unique_ptr<AudioOutput> output;
-  Status status = OpenFileOutput(path, format, &output);
+  Status status = OpenFileOutput(path, format, OnExisting::Refuse, &output);
   if (status.ok()) status = output->Write(samples.data(), samples.size(), sourceRate);
   if (status.ok()) status = output->Finish();
   return status;
@@ -113,7 +114,7 @@ TEST(FileOutput, GivesAValidEmptyFileForNoSound) {
   for (const char* name : {"empty.wav", "empty.flac", "empty.au", "empty.caf"}) {
     SCOPED_TRACE(name);
     std::unique_ptr<AudioOutput> output;
-    ASSERT_TRUE(OpenFileOutput(tmp.File(name), Format(16000), &output).ok());
+    ASSERT_TRUE(OpenFileOutput(tmp.File(name), Format(16000), OnExisting::Refuse, &output).ok());
     ASSERT_TRUE(output->Write(nullptr, 0, 22050).ok());
     ASSERT_TRUE(output->Finish().ok());
     SoundFile file = ReadSoundFile(tmp.File(name));
@@ -143,12 +144,12 @@ TEST(FileOutput, SameSamplesGiveSameBytesHoweverTheyAreCut) {
   {
     // Abandoned halfway: its resampler goes back to the pool with a signal in it.
     std::unique_ptr<AudioOutput> abandoned;
-    ASSERT_TRUE(OpenFileOutput(tmp.File("abandoned.wav"), format, &abandoned).ok());
+    ASSERT_TRUE(OpenFileOutput(tmp.File("abandoned.wav"), format, OnExisting::Refuse, &abandoned).ok());
     ASSERT_TRUE(abandoned->Write(samples.data(), samples.size() / 2, 22050).ok());
   }
   ASSERT_TRUE(WriteFile(tmp.File("again.wav"), format, samples, 22050).ok());
   std::unique_ptr<AudioOutput> pieces;
-  ASSERT_TRUE(OpenFileOutput(tmp.File("pieces.wav"), format, &pieces).ok());
+  ASSERT_TRUE(OpenFileOutput(tmp.File("pieces.wav"), format, OnExisting::Refuse, &pieces).ok());
   for (size_t done = 0, piece = 1; done < samples.size(); done += piece, piece = piece * 3 + 1) {
     ASSERT_TRUE(pieces->Write(samples.data() + done, std::min(piece, samples.size() - done), 22050).ok());
   }
@@ -163,7 +164,7 @@ TEST(FileOutput, SameSamplesGiveSameBytesHoweverTheyAreCut) {
 TEST(FileOutput, FollowsAChangeOfSourceRate) {
   TempDir tmp;
   std::unique_ptr<AudioOutput> output;
-  ASSERT_TRUE(OpenFileOutput(tmp.File("mixed.wav"), Format(16000), &output).ok());
+  ASSERT_TRUE(OpenFileOutput(tmp.File("mixed.wav"), Format(16000), OnExisting::Refuse, &output).ok());
   std::vector<int16_t> native = Sine(16000, 8000);
   std::vector<int16_t> other = Sine(22050, 11025);
   ASSERT_TRUE(output->Write(native.data(), native.size(), 16000).ok());
@@ -176,29 +177,75 @@ TEST(FileOutput, FollowsAChangeOfSourceRate) {
   EXPECT_TRUE(std::equal(native.begin(), native.end(), file.frames.begin()));
 }
 
+// Makes the file outputs opened in its life take the named temporary file,
+// as on a file system without unnamed files.
+struct NamedTemporaryFiles {
+  NamedTemporaryFiles() { RefuseUnnamedFilesForTesting(true); }
+  ~NamedTemporaryFiles() { RefuseUnnamedFilesForTesting(false); }
+};
+
+// Both kinds of temporary file: unnamed, and the named fallback.
+struct TemporaryKind {
+  const char* label;
+  bool named;
+};
+const TemporaryKind kTemporaryKinds[] = {{"unnamed", false}, {"named", true}};
+
 TEST(FileOutput, AppearsCompleteOnlyAtFinishWithTheModeFopenGives) {
-  TempDir tmp;
-  tmp.Write("msg.wav", "an older file");
-  std::unique_ptr<AudioOutput> output;
-  ASSERT_TRUE(OpenFileOutput(tmp.File("msg.wav"), Format(16000), &output).ok());
-  std::vector<int16_t> samples = Sine(16000, 100000);
-  ASSERT_TRUE(output->Write(samples.data(), samples.size(), 16000).ok());
-  EXPECT_EQ(tmp.Read("msg.wav"), "an older file");
-  ASSERT_EQ(tmp.List().size(), 2u);
-  EXPECT_EQ(tmp.List()[0].rfind(".msg.wav.", 0), 0u);  // the hidden temporary file
+  for (const TemporaryKind& kind : kTemporaryKinds) {
+    SCOPED_TRACE(kind.label);
+    std::optional<NamedTemporaryFiles> named;
+    if (kind.named) named.emplace();
+    TempDir tmp;
+    tmp.Write("msg.wav", "an older file");
+    std::unique_ptr<AudioOutput> output;
+    ASSERT_TRUE(OpenFileOutput(tmp.File("msg.wav"), Format(16000), OnExisting::Replace, &output).ok());
+    std::vector<int16_t> samples = Sine(16000, 100000);
+    ASSERT_TRUE(output->Write(samples.data(), samples.size(), 16000).ok());
+    EXPECT_EQ(tmp.Read("msg.wav"), "an older file");
+    std::vector<std::string> listed = tmp.List();
+    if (kind.named) {
+      ASSERT_EQ(listed.size(), 2u);
+      EXPECT_EQ(listed[0].rfind(".msg.wav.", 0), 0u);  // the hidden temporary file
+    } else {
+      EXPECT_EQ(listed, std::vector<std::string>{"msg.wav"});  // nothing named until complete
+    }
 
-  ASSERT_TRUE(output->Finish().ok());
-  EXPECT_EQ(tmp.List(), std::vector<std::string>{"msg.wav"});
-  EXPECT_EQ(ReadSoundFile(tmp.File("msg.wav")).frames, samples);
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  struct stat info;
-  ASSERT_EQ(::stat(tmp.File("msg.wav").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+    ASSERT_TRUE(output->Finish().ok());
+    EXPECT_EQ(tmp.List(), std::vector<std::string>{"msg.wav"});
+    EXPECT_EQ(ReadSoundFile(tmp.File("msg.wav")).frames, samples);
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat info;
+    ASSERT_EQ(::stat(tmp.File("msg.wav").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
 
-  Status late = output->Write(samples.data(), 10, 16000);
-  EXPECT_EQ(late.code(), ErrorCode::Argument);
-  EXPECT_EQ(ReadSoundFile(tmp.File("msg.wav")).frames, samples);
+    Status late = output->Write(samples.data(), 10, 16000);
+    EXPECT_EQ(late.code(), ErrorCode::Argument);
+    EXPECT_EQ(ReadSoundFile(tmp.File("msg.wav")).frames, samples);
+  }
+}
+
+TEST(FileOutput, RefusesToTakeANameThatAppearedMeanwhile) {
+  for (const TemporaryKind& kind : kTemporaryKinds) {
+    SCOPED_TRACE(kind.label);
+    std::optional<NamedTemporaryFiles> named;
+    if (kind.named) named.emplace();
+    TempDir tmp;
+    std::unique_ptr<AudioOutput> output;
+    ASSERT_TRUE(OpenFileOutput(tmp.File("msg.wav"), Format(16000), OnExisting::Refuse, &output).ok());
+    std::vector<int16_t> samples = Sine(16000, 20000);
+    ASSERT_TRUE(output->Write(samples.data(), samples.size(), 16000).ok());
+    tmp.Write("msg.wav", "another run's file");
+
+    Status finished = output->Finish();
+    EXPECT_EQ(finished.code(), ErrorCode::NameTaken);
+    EXPECT_EQ(finished.message(), "sound file \"" + tmp.File("msg.wav") + "\" appeared meanwhile, not overwritten\n");
+    EXPECT_EQ(output->Finish().code(), ErrorCode::NameTaken);
+    output.reset();
+    EXPECT_EQ(tmp.List(), std::vector<std::string>{"msg.wav"});
+    EXPECT_EQ(tmp.Read("msg.wav"), "another run's file");
+  }
 }
 
 TEST(FileOutput, LeavesNothingWhenDestroyedUnfinished) {
@@ -206,7 +253,7 @@ TEST(FileOutput, LeavesNothingWhenDestroyedUnfinished) {
   std::vector<int16_t> samples = Sine(22050, 50000);
   for (const char* name : {"never.wav", "written.raw"}) {
     std::unique_ptr<AudioOutput> output;
-    ASSERT_TRUE(OpenFileOutput(tmp.File(name), Format(8000, Coding::ALaw), &output).ok());
+    ASSERT_TRUE(OpenFileOutput(tmp.File(name), Format(8000, Coding::ALaw), OnExisting::Refuse, &output).ok());
     if (std::string(name) == "written.raw") {
       ASSERT_TRUE(output->Write(samples.data(), samples.size(), 22050).ok());
     }
@@ -246,7 +293,7 @@ TEST(FileDestination, RefusesWhatCannotBecomeTheFileAndCreatesNothing) {
     EXPECT_EQ(checked.code(), c.code);
     EXPECT_EQ(checked.message(), c.message);
     std::unique_ptr<AudioOutput> output;
-    Status opened = OpenFileOutput(c.path, Format(16000), &output);
+    Status opened = OpenFileOutput(c.path, Format(16000), OnExisting::Refuse, &output);
     EXPECT_EQ(opened.code(), c.code);
     EXPECT_EQ(opened.message(), c.message);
     EXPECT_EQ(output, nullptr);
@@ -311,12 +358,45 @@ TEST(FileDestination, RefusesADirectoryWithoutWritePermission) {
   EXPECT_EQ(checked->second, expected);
   auto opened = Unprivileged([&] {
     std::unique_ptr<AudioOutput> output;
-    return OpenFileOutput(locked + "/a.wav", Format(16000), &output);
+    return OpenFileOutput(locked + "/a.wav", Format(16000), OnExisting::Refuse, &output);
   });
   ASSERT_TRUE(opened);
   EXPECT_EQ(opened->first, ErrorCode::NotWritable);
   EXPECT_EQ(opened->second, expected);
   EXPECT_EQ(tmp.List(), std::vector<std::string>{"locked"});
+}
+
+TEST(FileOutput, ReplacesOnlyWhatFopenCouldWrite) {
+  TempDir tmp;
+  ASSERT_EQ(::chmod(tmp.path().c_str(), 0777), 0);  // writable by the unprivileged child
+  // Read-only from the start, and made read-only while the output is written.
+  auto refused = Unprivileged([&] {
+    const std::string path = tmp.File("kept.wav");
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0444);
+    if (fd < 0 || ::close(fd) != 0) return Status::Fail(ErrorCode::Write, "cannot stage the file");
+    std::unique_ptr<AudioOutput> output;
+    return OpenFileOutput(path, Format(16000), OnExisting::Replace, &output);
+  });
+  if (!refused) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(refused->first, ErrorCode::NotWritable);
+  EXPECT_EQ(refused->second, "cannot write \"" + tmp.File("kept.wav") + "\": Permission denied\n");
+
+  auto late = Unprivileged([&] {
+    const std::string path = tmp.File("late.wav");
+    std::vector<int16_t> samples = Sine(16000, 1000);
+    Status status = WriteFile(path, Format(16000), samples, 16000);
+    std::unique_ptr<AudioOutput> output;
+    if (status.ok()) status = OpenFileOutput(path, Format(16000), OnExisting::Replace, &output);
+    if (status.ok()) status = output->Write(samples.data(), samples.size(), 16000);
+    if (status.ok() && ::chmod(path.c_str(), 0444) != 0) status = Status::Fail(ErrorCode::Write, "chmod failed");
+    if (status.ok()) status = output->Finish();
+    return status;
+  });
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->first, ErrorCode::NotWritable);
+  EXPECT_EQ(late->second, "cannot write \"" + tmp.File("late.wav") + "\": Permission denied\n");
+  EXPECT_EQ(tmp.List(), (std::vector<std::string>{"kept.wav", "late.wav"}));
+  EXPECT_TRUE(tmp.Read("kept.wav").empty());
 }
 
 TEST(FileDestination, RefusesAReadOnlyFileSystemEvenToRoot) {
@@ -332,7 +412,7 @@ TEST(FileDestination, RefusesAReadOnlyFileSystemEvenToRoot) {
   EXPECT_EQ(checked.code(), ErrorCode::NotWritable);
   EXPECT_EQ(checked.message(), expected);
   std::unique_ptr<AudioOutput> output;
-  Status opened = OpenFileOutput(mounted + "/a.wav", Format(16000), &output);
+  Status opened = OpenFileOutput(mounted + "/a.wav", Format(16000), OnExisting::Refuse, &output);
   EXPECT_EQ(opened.code(), ErrorCode::NotWritable);
   EXPECT_EQ(opened.message(), expected);
 }
@@ -349,7 +429,7 @@ TEST(FileOutput, ReportsAFullDiskAndLeavesNothing) {
     const std::string path = mounted + "/full.wav";
 
     std::unique_ptr<AudioOutput> output;
-    ASSERT_TRUE(OpenFileOutput(path, Format(16000), &output).ok());
+    ASSERT_TRUE(OpenFileOutput(path, Format(16000), OnExisting::Refuse, &output).ok());
     std::vector<int16_t> samples = Sine(16000, static_cast<size_t>(16000 * seconds));
     Status status;
     for (size_t done = 0; status.ok() && done < samples.size(); done += 1600) {

@@ -289,6 +289,18 @@ std::vector<DriverCase> FailureCases() {
        {"ORVTTS_FAIL=ttsSetAudio#2=15"}, {},
        kTraceLines + Announcement() + "ttsSetAudio failed\n", 15,
        kOpened + SetFile("msg000.wav") + Read("one") + kComplete + kGetError + kDelete, {}},
+      // Another run took the name meanwhile: lost like a failed read, and the
+      // next line probes afresh.
+      {"CompletionFindsTheNameTaken", {"-o", "msg", "in.txt"}, "one\ntwo\n", "",
+       {"ORVTTS_FAIL=ttsSetAudio#2=27"}, {},
+       kTraceLines + Announcement() + "ttsSetAudio failed\n" + OutputLines(1, "msg000.wav", "two") +
+           Files(1),
+       0, kOpened + SetFile("msg000.wav") + Read("one") + kComplete + kGetError + Spoken("msg000.wav", "two") +
+           kDelete,
+       {"msg000.wav"}},
+      {"SingleFileFindsTheNameTaken", {"-x", "in.txt"}, "text\n", "", {"ORVTTS_FAIL=ttsSetAudio#2=27"}, {},
+       kTraceLines + Announcement() + "ttsSetAudio failed\n" + Files(0), 0,
+       kOpened + SetFile("in.wav") + Read("in.txt", 2) + kComplete + kGetError + kDelete, {}},
       {"LaterFileDestinationRefused", {}, std::nullopt, "one\ntwo\n",
        {"ORVTTS_FAIL=ttsSetAudio#3=12"}, {},
        kTraceLines + Announcement() + kMessageHeader + Prompt(1) + "       Output file: one.wav\n" +
