@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -109,6 +110,41 @@ TEST_F(Gen6Engine, AbandonedDestinationsLeaveNothingBehind) {
   ASSERT_EQ(Read("Hello."), 0);
   ASSERT_EQ(ttsDeleteSession(nullptr), 0);
   EXPECT_EQ(dir.List(), std::vector<std::string>{"kept.wav"});
+}
+
+TEST_F(Gen6Engine, OnlyATextFilesNameReplacesAnExistingFile) {
+  OpenVoice();
+  dir.Write("story.txt", "Once upon a time.");
+  struct Case {
+    const char* label;
+    int32_t inputKind;
+    bool takenBeforeSet;  // else while the destination is open
+    int code;
+  };
+  const Case cases[] = {
+      {"message, name taken before", TTS6_INPUT_TEXT, true, TTS6_E_NAME_TAKEN},
+      {"message, name taken meanwhile", TTS6_INPUT_TEXT, false, TTS6_E_NAME_TAKEN},
+      {"text file, existing file", TTS6_INPUT_FILE, true, 0},
+      {"text file, name taken meanwhile", TTS6_INPUT_FILE, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string text = c.inputKind == TTS6_INPUT_FILE ? dir.File("story.txt") : "Once upon a time.";
+    if (c.takenBeforeSet) dir.Write("story.wav", "another file");
+    ASSERT_EQ(SetFile("story.wav"), 0);
+    ASSERT_EQ(ttsRead(instance, text.c_str(), c.inputKind, 0, 0, TTS6_READ_SYNC), 0) << ttsGetError(instance);
+    if (!c.takenBeforeSet) dir.Write("story.wav", "another file");
+    EXPECT_EQ(Complete(), c.code);
+    if (c.code == 0) {
+      EXPECT_GT(ReadSoundFile(dir.File("story.wav")).seconds(), 0.5);
+    } else {
+      EXPECT_EQ(std::string(ttsGetError(instance)),
+                "sound file \"" + dir.File("story.wav") + "\" appeared meanwhile, not overwritten\n");
+      EXPECT_EQ(dir.Read("story.wav"), "another file");
+    }
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"story.txt", "story.wav"}));
+    std::remove(dir.File("story.wav").c_str());
+  }
 }
 
 TEST_F(Gen6Engine, LineModeMakesEveryLineASentenceWithAPause) {

@@ -173,6 +173,21 @@ TEST_F(Gen7Engine, RefusesABadDestinationAtSetAudioNamingTheValue) {
                "unknown audio destination kind \"OrvAudioFile\": use \"OVTS7AudioFile\"\n");
 }
 
+TEST_F(Gen7Engine, APlainNameTakesNoOtherFileATemplateReplacesItsNumbers) {
+  dir.Write("taken.wav", "another run's file");
+  dir.Write("msg001.wav", "an older take");
+  ASSERT_EQ(SetFile("taken.wav"), 0);
+  EXPECT_EQ(ttsRead(reader, "Hello.", 0, 0, 0), TTS7_E_NAME_TAKEN);
+  EXPECT_EQ(std::string(ttsGetErrorMessage(TTS7_E_NAME_TAKEN)),
+            "sound file \"" + dir.File("taken.wav") + "\" appeared meanwhile, not overwritten\n");
+  EXPECT_EQ(dir.Read("taken.wav"), "another run's file");
+
+  ASSERT_EQ(SetFile("msg???.wav"), 0);
+  ASSERT_EQ(ttsRead(reader, "Hello.", 0, 0, 0), 0);
+  EXPECT_TRUE(ReadSoundFile(dir.File("msg001.wav")).opened);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"msg001.wav", "taken.wav"}));
+}
+
 TEST_F(Gen7Engine, PersonasVoicesAndLanguagesSpeak) {
   struct Case {
     const char* persona;
@@ -311,11 +326,14 @@ TEST(Gen7EngineErrors, CallsOutOfOrderOrWithBadValuesAreRefused) {
 }
 
 TEST(Gen7EngineErrors, EveryCodeHasAMessage) {
-  for (int code = 1; code <= 26; ++code) {
+  for (int code = 1; code <= TTS7_E_NAME_TAKEN; ++code) {
+    if (code == 25) continue;  // retired
     std::string message = ttsGetErrorMessage(code);
     EXPECT_GT(message.size(), 5u) << code;
+    EXPECT_NE(message, "unknown error code\n") << code;
     EXPECT_EQ(message.back(), '\n') << code;
   }
+  EXPECT_STREQ(ttsGetErrorMessage(25), "unknown error code\n");
   EXPECT_STREQ(ttsGetErrorMessage(0), "no error\n");
   EXPECT_STREQ(ttsGetErrorMessage(999), "unknown error code\n");
 }

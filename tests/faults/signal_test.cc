@@ -1,7 +1,7 @@
-// SIGINT or SIGTERM in the middle of a long read, with the real engines: the
-// program ends as the signal's default action ends it (status 128 + signal),
-// the file being written leaves no temporary file, and the file completed
-// before stays as it was.
+// A signal in the middle of a long read, with the real engines: the program
+// ends as the signal's default action ends it (status 128 + signal), the file
+// being written leaves nothing behind, not even after SIGKILL, and the file
+// completed before stays as it was.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -44,14 +44,17 @@ TEST_P(SignalDuringRead, RemovesTheTemporaryFileAndKeepsCompletedOnes) {
   call.program = c.path;
   call.args = {"-q", "-n", "list.txt"};
   call.cwd = work.path();
+  // An ignored signal would stay ignored in the child (a shell that ignores
+  // it may have started the tests).
+  if (c.signal != SIGKILL) std::signal(c.signal, SIG_DFL);
   BackgroundProgram running(call);
 
-  ASSERT_TRUE(WaitUntil([&] { return work.Exists("short.wav") && !TemporaryFiles(work.path()).empty(); }, 60))
-      << running.Err();
+  ASSERT_TRUE(WaitUntil([&] { return work.Exists("short.wav"); }, 60)) << running.Err();
   const std::string completed = work.Read("short.wav");
-  // Well inside the long read.
+  // Well inside the long read, which is written where no name shows it.
   for (int i = 0; i < 20; ++i) PauseBriefly();
-  ASSERT_FALSE(TemporaryFiles(work.path()).empty());
+  ASSERT_FALSE(work.Exists("long.wav"));
+  EXPECT_EQ(TemporaryFiles(work.path()), std::vector<std::string>{});
   running.Signal(c.signal);
 
   EXPECT_EQ(running.Wait(30), 128 + c.signal) << running.Err();
@@ -64,8 +67,14 @@ TEST_P(SignalDuringRead, RemovesTheTemporaryFileAndKeepsCompletedOnes) {
 INSTANTIATE_TEST_SUITE_P(BothPrograms, SignalDuringRead,
                          testing::Values(SignalCase{"Gen6Interrupt", SBM6_PATH, SIGINT},
                                          SignalCase{"Gen6Terminate", SBM6_PATH, SIGTERM},
+                                         SignalCase{"Gen6Kill", SBM6_PATH, SIGKILL},
+                                         SignalCase{"Gen6User1", SBM6_PATH, SIGUSR1},
+                                         SignalCase{"Gen6BrokenPipe", SBM6_PATH, SIGPIPE},
                                          SignalCase{"Gen7Interrupt", SBM7_PATH, SIGINT},
-                                         SignalCase{"Gen7Terminate", SBM7_PATH, SIGTERM}),
+                                         SignalCase{"Gen7Terminate", SBM7_PATH, SIGTERM},
+                                         SignalCase{"Gen7Kill", SBM7_PATH, SIGKILL},
+                                         SignalCase{"Gen7User1", SBM7_PATH, SIGUSR1},
+                                         SignalCase{"Gen7BrokenPipe", SBM7_PATH, SIGPIPE}),
                          [](const testing::TestParamInfo<SignalCase>& info) { return info.param.program; });
 
 }  // namespace
