@@ -29,10 +29,12 @@
  *
  * Existing files: a file destination whose first read names a text file
  * (TTS6_INPUT_FILE) replaces an existing file of its name, atomically, if
- * fopen(name, "w") could write it (else completing it fails with
- * TTS6_E_NOT_WRITABLE and the system's reason). One whose first read is a
- * message never replaces: if another file took its name meanwhile, completing
- * it fails with TTS6_E_NAME_TAKEN and that file stays as it was.
+ * fopen(name, "w") could write it (else the read, or the completion if the
+ * file changed since, fails with TTS6_E_NOT_WRITABLE and the system's
+ * reason). So does one whose name held a file the caller could not read when
+ * it was set (a probe that opens names for reading takes it for free). Any
+ * other never replaces: where another file took its name, completing it fails
+ * with TTS6_E_NAME_TAKEN and that file stays as it was.
  */
 #ifndef ORVTTS6_H
 #define ORVTTS6_H

@@ -30,8 +30,10 @@
  * writes, atomically, if fopen(name, "w") could write them (else the read
  * fails with TTS7_E_NOT_WRITABLE and the system's reason). A plain name
  * replaces only a file that a read of this session wrote under that name
- * (until ttsDeleteSession): where another file has the name, the read fails
- * with TTS7_E_NAME_TAKEN and that file stays as it was.
+ * (until ttsDeleteSession), or one that the caller could not read when the
+ * destination was set (a probe that opens names for reading takes it for
+ * free): where another file has the name, the read fails with
+ * TTS7_E_NAME_TAKEN and that file stays as it was.
  */
 #ifndef ORVTTS7_H
 #define ORVTTS7_H

@@ -46,6 +46,11 @@ Status CheckFileDestination(const std::string& path, const AudioFormat& format);
 Status OpenFileOutput(const std::string& path, const AudioFormat& format, OnExisting onExisting,
                       std::unique_ptr<AudioOutput>* output);
 
+// Whether a file exists at path that the caller may not read: a program that
+// probes names by opening them for reading took it for a free name, and
+// replacing it is what that program asked for.
+bool ExistsUnreadable(const std::string& path);
+
 // For tests: file outputs opened while refuse is true take the hidden named
 // file, as on a file system without O_TMPFILE.
 void RefuseUnnamedFilesForTesting(bool refuse);

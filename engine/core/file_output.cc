@@ -434,6 +434,10 @@ Status OpenFileOutput(const std::string& path, const AudioFormat& format, OnExis
   return Status::Ok();
 }
 
+bool ExistsUnreadable(const std::string& path) {
+  return ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
 void RefuseUnnamedFilesForTesting(bool refuse) { unnamedFilesRefused.store(refuse); }
 
 }  // namespace orvtts

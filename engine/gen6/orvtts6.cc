@@ -52,6 +52,7 @@ struct TTS6InstanceRec {
   bool toFile = false;         // the destination is a file, not the sound card
   std::string fileName;        // of the file destination
   orvtts::AudioFormat fileFormat;  // of the file destination, the voice's when it was set
+  bool fileUnreadable = false;     // an existing file of that name was unreadable when it was set
   std::string lostFileName;    // a file destination that a failed read abandoned
   std::string lastError;
 };
@@ -107,10 +108,12 @@ Status ParseCoding(const char* coding, orvtts::Coding* parsed) {
 // file's name is documented to replace an existing file, while a numbered or
 // message name was probed free and must not take another run's file. (Whether
 // the name existed when the destination was set would not tell: another run
-// may create it between the probe and that moment.)
+// may create it between the probe and that moment.) The probe opens names for
+// reading, so a file it could not read was its choice, and is replaced.
 Status OpenFileFor(TTS6InstanceRec* instance, int32_t inputKind) {
-  orvtts::OnExisting onExisting =
-      inputKind == TTS6_INPUT_FILE ? orvtts::OnExisting::Replace : orvtts::OnExisting::Refuse;
+  orvtts::OnExisting onExisting = inputKind == TTS6_INPUT_FILE || instance->fileUnreadable
+                                      ? orvtts::OnExisting::Replace
+                                      : orvtts::OnExisting::Refuse;
   return orvtts::OpenFileOutput(instance->fileName, instance->fileFormat, onExisting, &instance->output);
 }
 
@@ -166,6 +169,7 @@ Status SetDestination(TTS6InstanceRec* instance, const char* destination, const 
     instance->toFile = true;
     instance->fileName = fileName;
     instance->fileFormat = voice.format;
+    instance->fileUnreadable = orvtts::ExistsUnreadable(fileName);
     return Status::Ok();
   }
   if (std::strcmp(destination, TTS6_AUDIO_BOARD) == 0) {

@@ -52,6 +52,7 @@ struct TTS7ReaderRec {
   orvtts::DestinationName destination;
   orvtts::AudioFormat format;
   int nextNumber = 1;  // of a numbered destination
+  bool fileUnreadable = false;  // a plain name's existing file was unreadable when it was set
 };
 
 namespace {
@@ -89,10 +90,12 @@ Status UnknownReader() { return Status::Fail(ErrorCode::Handle, "unknown or rele
 // plain name is the program's probed, derived name: it must not take a file
 // that another run created since the probe, only one that this session wrote.
 // (Whether the name existed when the destination was set would not tell:
-// another run may create it between the probe and that moment.)
+// another run may create it between the probe and that moment.) The probe
+// opens names for reading, so a file it could not read was its choice, and is
+// replaced.
 orvtts::OnExisting OnExistingFor(const TTS7ReaderRec& reader, const std::string& file) {
-  return reader.destination.numbered() || TheSession().writtenFiles.count(file) != 0 ? orvtts::OnExisting::Replace
-                                                                                       : orvtts::OnExisting::Refuse;
+  bool replace = reader.destination.numbered() || reader.fileUnreadable || TheSession().writtenFiles.count(file) != 0;
+  return replace ? orvtts::OnExisting::Replace : orvtts::OnExisting::Refuse;
 }
 
 Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
@@ -209,6 +212,7 @@ TTS7Status ttsSetAudio(TTS7Reader handle, const char* kind, const char* name, in
     reader->destination = destination;
     reader->format = format;
     reader->nextNumber = 1;
+    reader->fileUnreadable = !destination.numbered() && orvtts::ExistsUnreadable(name);
     reader->hasDestination = true;
     return Status::Ok();
   }));

@@ -5,7 +5,9 @@
 // file, and keeps the files it completed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -103,6 +105,44 @@ TEST(UnwritableDirectory, EndsWithTheEnginesCodeAndWritesNothing) {
     EXPECT_EQ(run.status, Code(ErrorCode::NotWritable)) << run.err;
     EXPECT_NE(run.err.find("cannot write in directory \"out\": Permission denied"), std::string::npos) << run.err;
     EXPECT_TRUE(std::filesystem::is_empty(work.File("out")));
+  }
+}
+
+// A name whose file the user may not read is free to the programs' probes,
+// which open names for reading; the engine then replaces that file, as
+// fopen(name, "w") would have written it, rather than failing every later
+// message on the same name.
+TEST(UnreadableFile, IsTakenForAFreeNameAndReplaced) {
+  struct Case {
+    const Program& program;
+    const char* unreadable;
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {kPrograms[0], "msg000.wav", {"msg000.wav", "msg001.wav"}},
+      {kPrograms[1], "msg001.wav", {"msg001.wav", "msg002.wav"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program.name);
+    TempDir work;
+    OpenToEveryone(work.path());
+    work.Write("in.txt", "Hello world.\nGood morning.\n");
+    chmod(work.File("in.txt").c_str(), 0644);
+    std::filesystem::create_directory(work.File("out"));
+    OpenToEveryone(work.File("out"));
+    const std::string unreadable = std::string("out/") + c.unreadable;
+    work.Write(unreadable, "write-only");
+    chmod(work.File(unreadable).c_str(), geteuid() == 0 ? 0222 : 0200);
+
+    ProgramRun run = RunProgram(Unprivileged(CallFor(c.program, work, "in.txt")));
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(work.File("out"))) {
+      files.push_back(entry.path().filename().string());
+      EXPECT_GT(SoundFrames(entry.path().string()), 0) << files.back();
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, c.written);
   }
 }
 
