@@ -134,7 +134,7 @@ TEST(UnreadableFile, IsTakenForAFreeNameAndReplaced) {
     work.Write(unreadable, "write-only");
     chmod(work.File(unreadable).c_str(), geteuid() == 0 ? 0222 : 0200);
 
-    ProgramRun run = RunProgram(Unprivileged(CallFor(c.program, work, "in.txt")));
+    ProgramRun run = RunUnprivileged(CallFor(c.program, work, "in.txt"));
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(work.File("out"))) {

@@ -44,9 +44,6 @@ TEST_P(SignalDuringRead, RemovesTheTemporaryFileAndKeepsCompletedOnes) {
   call.program = c.path;
   call.args = {"-q", "-n", "list.txt"};
   call.cwd = work.path();
-  // An ignored signal would stay ignored in the child (a shell that ignores
-  // it may have started the tests).
-  if (c.signal != SIGKILL) std::signal(c.signal, SIG_DFL);
   BackgroundProgram running(call);
 
   ASSERT_TRUE(WaitUntil([&] { return work.Exists("short.wav"); }, 60)) << running.Err();
