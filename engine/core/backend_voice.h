@@ -1,6 +1,6 @@
 // BackendVoice: one voice of a synthesis backend, loaded once and kept for the
 // life of the process. It turns UTF-8 text into 16-bit mono samples at its
-// native rate; nothing else.
+// native rate and at the loudness that every voice shares; nothing else.
 #ifndef ORVTTS_CORE_BACKEND_VOICE_H
 #define ORVTTS_CORE_BACKEND_VOICE_H
 
@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "loudness.h"
 #include "status.h"
 
 namespace orvtts {
@@ -17,7 +18,10 @@ class BackendVoice {
  public:
   // languages: lower-case codes such as "en-us", the mother tongue first.
   BackendVoice(std::string name, std::string backend, std::vector<std::string> languages)
-      : name_(std::move(name)), backend_(std::move(backend)), languages_(std::move(languages)) {}
+      : name_(std::move(name)),
+        backend_(std::move(backend)),
+        languages_(std::move(languages)),
+        gain_(LoudnessGain(backend_, name_)) {}
   virtual ~BackendVoice() = default;
   BackendVoice(const BackendVoice&) = delete;
   BackendVoice& operator=(const BackendVoice&) = delete;
@@ -33,14 +37,24 @@ class BackendVoice {
   }
 
   virtual int sampleRate() const = 0;
-  // Appends the samples of text to *samples. The text holds no control
-  // characters but line ends and tabs.
-  virtual Status Synthesize(const std::string& text, std::vector<int16_t>* samples) const = 0;
+  // Appends the samples of text to *samples, at the shared loudness. The
+  // text holds no control characters but line ends and tabs.
+  Status Synthesize(const std::string& text, std::vector<int16_t>* samples) const {
+    size_t start = samples->size();
+    Status status = SynthesizeAtNativeLevel(text, samples);
+    gain_.Apply(samples->data() + start, samples->size() - start);
+    return status;
+  }
+
+ protected:
+  // The backend's own samples, at the level it speaks at.
+  virtual Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const = 0;
 
  private:
   std::string name_;
   std::string backend_;
   std::vector<std::string> languages_;
+  LoudnessGain gain_;
 };
 
 }  // namespace orvtts

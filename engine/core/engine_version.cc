@@ -4,6 +4,7 @@
 
 #include "espeak_backend.h"
 #include "flite_backend.h"
+#include "hts_backend.h"
 
 #ifndef ORVTTS_VERSION
 #error "ORVTTS_VERSION must be defined by the build"
@@ -13,7 +14,7 @@ namespace orvtts {
 
 std::string EngineVersionText(const std::string& engineName) {
   return engineName + " " ORVTTS_VERSION " speech engine (" + FliteVersion() + ", " +
-         EspeakVersion() + ")";
+         HtsEngineVersion() + ", " + EspeakVersion() + ")";
 }
 
 void CopyTerminated(const std::string& text, char* buffer, size_t size) {

@@ -56,7 +56,8 @@ class EspeakVoice : public BackendVoice {
 
   int sampleRate() const override { return sampleRate_; }
 
-  Status Synthesize(const std::string& text, std::vector<int16_t>* samples) const override {
+ protected:
+  Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
     StderrCapture espeaksOwnMessages;
     FixedRandomSequence sameNoiseEveryTime;
     if (currentVoice != &identifier_) {

@@ -42,7 +42,8 @@ class FliteVoice : public BackendVoice {
 
   int sampleRate() const override { return sampleRate_; }
 
-  Status Synthesize(const std::string& text, std::vector<int16_t>* samples) const override {
+ protected:
+  Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
     StderrCapture flitesOwnMessages;
     FixedRandomSequence sameNoiseEveryTime;
     Spoken spoken = SynthesizeGuarded(text.c_str(), voice_);

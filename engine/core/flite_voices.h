@@ -1,4 +1,5 @@
-// The registration functions of the Flite voice libraries, which Flite
+// The registration functions of the Flite voice libraries and the init
+// functions of its US English language and lexicon libraries, which Flite
 // installs without a header of their own.
 #ifndef ORVTTS_CORE_FLITE_VOICES_H
 #define ORVTTS_CORE_FLITE_VOICES_H
@@ -11,6 +12,9 @@ cst_voice* register_cmu_us_kal16(const char* voxdir);
 cst_voice* register_cmu_us_rms(const char* voxdir);
 cst_voice* register_cmu_us_slt(const char* voxdir);
 cst_voice* register_cmu_us_awb(const char* voxdir);
+
+void usenglish_init(cst_voice* voice);
+cst_lexicon* cmu_lex_init(void);
 }
 
 #endif

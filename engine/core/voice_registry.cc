@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "flite_backend.h"
+#include "hts_backend.h"
 
 namespace orvtts {
 namespace {
@@ -26,12 +27,13 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
-// rms and kal16 are the most intelligible English voices we have; each
+// slt-hts and rms are the most intelligible English voices we have; each
 // persona takes one, so the two generations' defaults sound different.
+// Serevino's voice speaks at 32000 Hz, generation 7's default rate.
 const std::vector<Persona>& Personas() {
   static const std::vector<Persona> personas = {
       {"Narvo", "rms", "en-us"},
-      {"Serevino", "kal16", "en-us"},
+      {"Serevino", "slt-hts", "en-us"},
   };
   return personas;
 }
@@ -41,7 +43,7 @@ VoiceRegistry& VoiceRegistry::Get() {
   return registry;
 }
 
-VoiceRegistry::VoiceRegistry() : flite_(LoadFliteVoices()) {}
+VoiceRegistry::VoiceRegistry() : flite_(LoadFliteVoices()), hts_(MakeHtsVoice(DefaultHtsVoicePath())) {}
 
 const EspeakVoices& VoiceRegistry::Espeak() const {
   std::call_once(espeakStarted_, [this] { espeakStatus_ = LoadEspeakVoices(&espeak_); });
@@ -52,6 +54,7 @@ const BackendVoice* VoiceRegistry::FindBackendVoice(const std::string& lowerName
   for (const auto& voice : flite_) {
     if (voice->name() == lowerName) return voice.get();
   }
+  if (hts_->name() == lowerName) return hts_.get();
   const EspeakVoices& espeak = Espeak();
   auto byLanguage = espeak.byLanguage.find(lowerName);
   if (byLanguage != espeak.byLanguage.end()) return byLanguage->second;

@@ -1,7 +1,7 @@
 // VoiceRegistry: every voice the engines can speak with, by name. Personas
 // (a name, a backend voice and a mother tongue) come first, then each
-// backend voice under its own name: the Flite voices ("rms", "kal16", ...)
-// and eSpeak NG's languages ("en-us", "de", "it", ...) and voice files
+// backend voice under its own name: the Flite voices ("rms", "kal16", ...),
+// the HTS voice ("slt-hts") and eSpeak NG's languages ("en-us", "de", "it", ...) and voice files
 // ("gmw/de"). Names compare case-insensitively.
 #ifndef ORVTTS_CORE_VOICE_REGISTRY_H
 #define ORVTTS_CORE_VOICE_REGISTRY_H
@@ -54,6 +54,7 @@ class VoiceRegistry {
   const EspeakVoices& Espeak() const;
 
   std::vector<std::unique_ptr<BackendVoice>> flite_;
+  std::unique_ptr<BackendVoice> hts_;
   mutable std::once_flag espeakStarted_;
   mutable EspeakVoices espeak_;
   mutable Status espeakStatus_;  // why eSpeak NG voices are missing, if they are

@@ -10,7 +10,7 @@ namespace {
 struct FindCase {
   const char* name;
   const char* language;
-  const char* backend;      // "Flite" or "eSpeak NG"
+  const char* backend;      // "Flite", "HTS" or "eSpeak NG"
   const char* backendVoice;
   const char* speaks;       // the language the voice then speaks
 };
@@ -18,7 +18,8 @@ struct FindCase {
 TEST(VoiceRegistry, FindsPersonasAndBackendVoicesByName) {
   const FindCase cases[] = {
       {"Narvo", "", "Flite", "rms", "en-us"},
-      {"SEREVINO", "", "Flite", "kal16", "en-us"},
+      {"SEREVINO", "", "HTS", "slt-hts", "en-us"},
+      {"Serevino", "en", "HTS", "slt-hts", "en"},
       {"narvo", "en", "Flite", "rms", "en"},
       {"Narvo", "EN_us", "Flite", "rms", "en-us"},
       {"Serevino", "de", "eSpeak NG", "de", "de"},
@@ -27,6 +28,8 @@ TEST(VoiceRegistry, FindsPersonasAndBackendVoicesByName) {
       {"rms", "", "Flite", "rms", "en-us"},
       {"Kal", "", "Flite", "kal", "en-us"},
       {"awb", "", "Flite", "awb", "en-us"},
+      {"SLT-HTS", "", "HTS", "slt-hts", "en-us"},
+      {"slt-hts", "de", "eSpeak NG", "de", "de"},
       {"slt", "it", "eSpeak NG", "it", "it"},
       {"de", "", "eSpeak NG", "de", "de"},
       {"IT", "", "eSpeak NG", "it", "it"},

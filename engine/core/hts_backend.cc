@@ -1,0 +1,133 @@
+#include "hts_backend.h"
+
+#include <HTS_engine.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "english_front_end.h"
+#include "hts_labels.h"
+#include "stderr_capture.h"
+
+#ifndef ORVTTS_HTS_VOICE
+#error "ORVTTS_HTS_VOICE must be defined by the build"
+#endif
+
+namespace orvtts {
+namespace {
+
+constexpr int kHtsSampleRate = 32000;  // the voice's SAMPLING_FREQUENCY
+
+// One hts_engine with the voice loaded. hts_engine keeps the state of a
+// synthesis in the engine, so no two threads may share one.
+class LoadedEngine {
+ public:
+  LoadedEngine() { HTS_Engine_initialize(&engine_); }
+  ~LoadedEngine() { HTS_Engine_clear(&engine_); }
+  LoadedEngine(const LoadedEngine&) = delete;
+  LoadedEngine& operator=(const LoadedEngine&) = delete;
+
+  Status Load(const std::string& path) {
+    // hts_engine says only that loading failed; the system's reason for a
+    // file that cannot be opened is the one worth telling.
+    FILE* probe = std::fopen(path.c_str(), "rb");
+    if (probe == nullptr) {
+      return Status::Fail(ErrorCode::Synthesis,
+                          "cannot open the HTS voice file \"" + path + "\": " + std::strerror(errno));
+    }
+    std::fclose(probe);
+    StderrCapture htsOwnMessages;
+    char* voices[] = {const_cast<char*>(path.c_str())};
+    if (!HTS_Engine_load(&engine_, voices, 1)) {
+      std::string reason = htsOwnMessages.Text();
+      return Status::Fail(ErrorCode::Synthesis, "cannot load the HTS voice file \"" + path + "\"" +
+                                                    (reason.empty() ? "" : ": " + reason));
+    }
+    if (HTS_Engine_get_sampling_frequency(&engine_) != static_cast<size_t>(kHtsSampleRate)) {
+      return Status::Fail(ErrorCode::Synthesis, "the HTS voice file \"" + path + "\" is not a 32000 Hz voice");
+    }
+    return Status::Ok();
+  }
+
+  // Speaks one sentence's labels, appending its samples.
+  Status Speak(const std::vector<std::string>& labels, std::vector<int16_t>* samples) {
+    std::vector<char*> lines;
+    for (const std::string& label : labels) lines.push_back(const_cast<char*>(label.c_str()));
+    StderrCapture htsOwnMessages;
+    bool spoken = HTS_Engine_synthesize_from_strings(&engine_, lines.data(), lines.size());
+    if (spoken) {
+      size_t count = HTS_Engine_get_nsamples(&engine_);
+      samples->reserve(samples->size() + count);
+      for (size_t i = 0; i < count; ++i) {
+        double value = std::round(HTS_Engine_get_generated_speech(&engine_, i));
+        samples->push_back(static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value));
+      }
+    }
+    HTS_Engine_refresh(&engine_);
+    if (!spoken) {
+      std::string reason = htsOwnMessages.Text();
+      return Status::Fail(ErrorCode::Synthesis,
+                          "the HTS voice failed to speak" + (reason.empty() ? "" : ": " + reason));
+    }
+    return Status::Ok();
+  }
+
+ private:
+  HTS_Engine engine_;
+};
+
+// This thread's engines, by voice file, loaded on first use and kept until
+// the thread ends.
+LoadedEngine* EngineOfThisThread(const std::string& path, Status* status) {
+  thread_local std::map<std::string, std::unique_ptr<LoadedEngine>> engines;
+  auto found = engines.find(path);
+  if (found != engines.end()) return found->second.get();
+  auto engine = std::make_unique<LoadedEngine>();
+  *status = engine->Load(path);
+  if (!status->ok()) return nullptr;
+  return engines.emplace(path, std::move(engine)).first->second.get();
+}
+
+class HtsVoice : public BackendVoice {
+ public:
+  explicit HtsVoice(std::string path) : BackendVoice("slt-hts", "HTS", {"en-us", "en"}), path_(std::move(path)) {}
+
+  int sampleRate() const override { return kHtsSampleRate; }
+
+ protected:
+  Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
+    Status status;
+    LoadedEngine* engine = EngineOfThisThread(path_, &status);
+    if (engine == nullptr) return status;
+    std::vector<Utterance> sentences;
+    status = AnalyseEnglish(text, &sentences);
+    for (size_t i = 0; status.ok() && i < sentences.size(); ++i) {
+      std::vector<std::string> labels = HtsLabels(sentences[i].get());
+      if (!labels.empty()) status = engine->Speak(labels, samples);
+    }
+    return status;
+  }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+const char* DefaultHtsVoicePath() { return ORVTTS_HTS_VOICE; }
+
+std::unique_ptr<BackendVoice> MakeHtsVoice(const std::string& path) { return std::make_unique<HtsVoice>(path); }
+
+// hts_engine states its version only inside its copyright text.
+std::string HtsEngineVersion() {
+  std::string notice = HTS_COPYRIGHT;
+  size_t start = notice.find("Version ");
+  if (start == std::string::npos) return "hts_engine API";
+  start += std::strlen("Version ");
+  return "hts_engine API " + notice.substr(start, notice.find(' ', start) - start);
+}
+
+}  // namespace orvtts
