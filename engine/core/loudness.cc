@@ -11,15 +11,25 @@ struct MeasuredGain {
   double decibels;
 };
 
-// What bench/loudness_bench printed for each voice.
+// What bench/loudness_bench printed for each voice. eSpeak NG's voices
+// differ little; the languages measured have their own gain, the others the
+// mean.
 const MeasuredGain kMeasuredGains[] = {
-    {"Flite", "kal", 0.0},
-    {"Flite", "kal16", 0.0},
-    {"Flite", "rms", 0.0},
-    {"Flite", "slt", 0.0},
-    {"Flite", "awb", 0.0},
-    {"HTS", "slt-hts", 0.0},
-    {"eSpeak NG", "*", 0.0},
+    {"Flite", "kal", -2.90},
+    {"Flite", "kal16", +5.07},
+    {"Flite", "rms", -1.82},
+    {"Flite", "slt", -7.24},
+    {"Flite", "awb", -2.95},
+    {"HTS", "slt-hts", +0.91},
+    {"eSpeak NG", "en-us", -2.62},
+    {"eSpeak NG", "de", -2.79},
+    {"eSpeak NG", "fr-fr", -1.06},
+    {"eSpeak NG", "es", -1.77},
+    {"eSpeak NG", "it", -1.45},
+    {"eSpeak NG", "nl", -2.17},
+    {"eSpeak NG", "pl", -2.32},
+    {"eSpeak NG", "ru", -1.73},
+    {"eSpeak NG", "*", -1.99},  // the mean of the languages above
 };
 
 double GainOf(const std::string& backend, const std::string& voice) {
