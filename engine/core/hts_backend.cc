@@ -4,17 +4,56 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
 #include "english_front_end.h"
 #include "hts_labels.h"
-#include "stderr_capture.h"
 
 #ifndef ORVTTS_HTS_VOICE
 #error "ORVTTS_HTS_VOICE must be defined by the build"
 #endif
+
+namespace orvtts {
+namespace {
+
+// What hts_engine reported in this thread since it was last taken.
+thread_local std::string htsMessages;
+
+std::string TakeHtsMessages() {
+  std::string taken;
+  taken.swap(htsMessages);
+  for (char& c : taken) {
+    if (c == '\n') c = ' ';
+  }
+  size_t first = taken.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return taken.substr(first, taken.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+}  // namespace orvtts
+
+// hts_engine reports through HTS_error, which prints on stderr and, for an
+// error it cannot go on from (memory exhausted), ends the process. libHTSEngine
+// calls it through its symbol table, and the engine library defines and exports
+// it, so the library binds to this one: a report is kept for the thread that
+// caused it and printed nowhere. What ends the process still does.
+extern "C" __attribute__((visibility("default"))) void HTS_error(int error, const char* message, ...) {
+  char text[512];
+  va_list arguments;
+  va_start(arguments, message);
+  std::vsnprintf(text, sizeof text, message, arguments);
+  va_end(arguments);
+  if (error > 0) {
+    std::fprintf(stderr, "\nError: %s", text);
+    std::exit(error);
+  }
+  orvtts::htsMessages += text;
+}
 
 namespace orvtts {
 namespace {
@@ -39,10 +78,10 @@ class LoadedEngine {
                           "cannot open the HTS voice file \"" + path + "\": " + std::strerror(errno));
     }
     std::fclose(probe);
-    StderrCapture htsOwnMessages;
+    TakeHtsMessages();
     char* voices[] = {const_cast<char*>(path.c_str())};
     if (!HTS_Engine_load(&engine_, voices, 1)) {
-      std::string reason = htsOwnMessages.Text();
+      std::string reason = TakeHtsMessages();
       return Status::Fail(ErrorCode::Synthesis, "cannot load the HTS voice file \"" + path + "\"" +
                                                     (reason.empty() ? "" : ": " + reason));
     }
@@ -56,7 +95,7 @@ class LoadedEngine {
   Status Speak(const std::vector<std::string>& labels, std::vector<int16_t>* samples) {
     std::vector<char*> lines;
     for (const std::string& label : labels) lines.push_back(const_cast<char*>(label.c_str()));
-    StderrCapture htsOwnMessages;
+    TakeHtsMessages();
     bool spoken = HTS_Engine_synthesize_from_strings(&engine_, lines.data(), lines.size());
     if (spoken) {
       size_t count = HTS_Engine_get_nsamples(&engine_);
@@ -68,7 +107,7 @@ class LoadedEngine {
     }
     HTS_Engine_refresh(&engine_);
     if (!spoken) {
-      std::string reason = htsOwnMessages.Text();
+      std::string reason = TakeHtsMessages();
       return Status::Fail(ErrorCode::Synthesis,
                           "the HTS voice failed to speak" + (reason.empty() ? "" : ": " + reason));
     }

@@ -299,6 +299,7 @@ TEST(Gen6EngineVersion, NamesTheEngineAndItsBackends) {
   std::string version = buffer;
   EXPECT_EQ(version.rfind("OrvTTS6 ", 0), 0u) << version;
   EXPECT_NE(version.find("Flite 2"), std::string::npos) << version;
+  EXPECT_NE(version.find("hts_engine API 1.10"), std::string::npos) << version;
   EXPECT_NE(version.find("eSpeak NG 1"), std::string::npos) << version;
 }
 

@@ -201,6 +201,7 @@ TEST_F(Gen7Engine, PersonasVoicesAndLanguagesSpeak) {
       {"Narvo", "en", "Good morning."},
       {"it", nullptr, "Buongiorno."},
       {"slt", nullptr, "Good morning."},
+      {"slt-hts", nullptr, "Good morning."},
   };
   std::vector<std::string> produced;
   for (const Case& c : cases) {
@@ -344,6 +345,7 @@ TEST(Gen7EngineVersion, NamesTheEngineAndItsBackends) {
   std::string version = buffer;
   EXPECT_EQ(version.rfind("OrvTTS7 ", 0), 0u) << version;
   EXPECT_NE(version.find("Flite 2"), std::string::npos) << version;
+  EXPECT_NE(version.find("hts_engine API 1.10"), std::string::npos) << version;
   EXPECT_NE(version.find("eSpeak NG 1"), std::string::npos) << version;
   EXPECT_LT(version.size(), size_t{TTS7_VERSION_BUFFER_SIZE});
 }

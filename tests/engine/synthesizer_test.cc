@@ -57,7 +57,7 @@ TEST(Speak, EveryBackendSpeaksAtItsNativeRate) {
       {"rms", "Good morning, everybody.", 16000}, {"kal16", "Good morning, everybody.", 16000},
       {"kal", "Good morning, everybody.", 8000},  {"slt", "Good morning, everybody.", 16000},
       {"awb", "Good morning, everybody.", 16000}, {"de", "Guten Morgen, alle zusammen.", 22050},
-      {"it", "Buongiorno a tutti.", 22050},
+      {"it", "Buongiorno a tutti.", 22050},       {"slt-hts", "Good morning, everybody.", 32000},
   };
   for (const Case& c : cases) {
     CollectingOutput output;
@@ -101,11 +101,11 @@ TEST(Speak, LinesArePausedSentencesFlowingTextIsOnePassage) {
 }
 
 TEST(Speak, SameTextGivesTheSameSamples) {
-  // Each voice twice, other voices of both backends in between: nothing of
+  // Each voice twice, other voices of every backend in between: nothing of
   // one read may carry over.
   std::map<std::string, std::vector<int16_t>> first;
-  for (const char* voice : {"rms", "kal16", "awb", "de", "slt", "kal", "rms", "it", "kal16", "de", "awb", "slt", "it",
-                            "kal"}) {
+  for (const char* voice : {"rms", "kal16", "awb", "de", "slt", "slt-hts", "kal", "rms", "it", "kal16", "de",
+                            "slt-hts", "awb", "slt", "it", "kal"}) {
     CollectingOutput output;
     ASSERT_TRUE(Speak(Voice(voice), "Determinism matters.", ReadStyle::Flowing, &output).ok());
     auto [earlier, isFirst] = first.emplace(voice, output.samples);

@@ -1,0 +1,75 @@
+#include "loudness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "loudness_meter.h"
+#include "voice_registry.h"
+
+namespace orvtts {
+namespace {
+
+// Every Flite voice, the HTS voice and eSpeak NG in a few languages of
+// different sounds speak the first sentences of the reference set: on
+// average as loud as the target, within 1 LU, and no sample at the ends of
+// the range.
+TEST(Loudness, EveryVoiceSpeaksAtTheTargetLoudnessWithoutClipping) {
+  struct VoiceCase {
+    const char* voice;
+    const char* language;  // of the reference sentences
+  };
+  const VoiceCase cases[] = {
+      {"kal", "en-us"}, {"kal16", "en-us"}, {"rms", "en-us"}, {"slt", "en-us"}, {"awb", "en-us"},
+      {"slt-hts", "en-us"}, {"en-us", "en-us"}, {"de", "de"}, {"fr", "fr"}, {"ru", "ru"},
+  };
+  constexpr size_t kSentences = 4;
+  for (const VoiceCase& c : cases) {
+    SCOPED_TRACE(c.voice);
+    SpeakingVoice voice;
+    ASSERT_TRUE(VoiceRegistry::Get().Find(c.voice, "", &voice).ok());
+    const std::vector<std::string>* sentences = nullptr;
+    for (const ReferenceSentences& reference : LoudnessReferences()) {
+      if (std::string(reference.language) == c.language) sentences = &reference.sentences;
+    }
+    ASSERT_NE(sentences, nullptr);
+    ASSERT_GE(sentences->size(), kSentences);
+    double sum = 0;
+    int peak = 0;
+    for (size_t i = 0; i < kSentences; ++i) {
+      std::vector<int16_t> samples;
+      ASSERT_TRUE(voice.backend->Synthesize((*sentences)[i], &samples).ok());
+      sum += IntegratedLoudness(samples, voice.backend->sampleRate());
+      for (int16_t s : samples) peak = std::max(peak, std::abs(int{s}));
+    }
+    EXPECT_NEAR(sum / kSentences, kTargetLoudnessLufs, 1.0);
+    EXPECT_LT(peak, 32767);
+  }
+}
+
+// A gain scales every sample alike and holds what it would take beyond the
+// 16-bit range at the range's ends, rather than wrapping it around.
+TEST(LoudnessGain, ScalesByItsDecibelsAndHoldsSamplesAtTheRangeEnds) {
+  const std::vector<int16_t> samples = {0, 1, -1, 1000, -1000, 20000, -20000, 32767, -32768};
+  const std::pair<const char*, const char*> voices[] = {{"Flite", "kal16"}, {"Flite", "slt"}, {"Nobody", "unmeasured"}};
+  for (const auto& [backend, name] : voices) {
+    SCOPED_TRACE(name);
+    LoudnessGain gain(backend, name);
+    std::vector<int16_t> scaled = samples;
+    gain.Apply(scaled.data(), scaled.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+      double exact = samples[i] * std::pow(10.0, gain.decibels() / 20);
+      EXPECT_NEAR(scaled[i], std::fmax(-32768, std::fmin(32767, exact)), 0.5 + 1e-3) << samples[i];
+    }
+  }
+  EXPECT_EQ(LoudnessGain("Nobody", "unmeasured").decibels(), 0.0);
+  EXPECT_GT(LoudnessGain("Flite", "kal16").decibels(), 3.0);  // 20000 then meets the range's end
+}
+
+}  // namespace
+}  // namespace orvtts
