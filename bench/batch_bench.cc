@@ -328,7 +328,6 @@ int main(int argc, char* argv[]) {
   const std::string count = std::to_string(lines.size());
   const std::string longCount = std::to_string(lines.size() * kLongBatchRepeats);
 
-  Row gen7Default{"SpeechBatchMaker7 -q -o p -f 8000 -c u         (Serevino: kal16)", {with(gen7, {prompts})}};
   Row gen7Kal16{"SpeechBatchMaker7 -q -o p -f 8000 -c u -v kal16", {with(gen7, {"-v", "kal16", prompts})}};
   Row gen7Rms{"SpeechBatchMaker7 -q -o p -f 8000 -c u -v rms", {with(gen7, {"-v", "rms", prompts})}};
   Row gen7Espeak{"SpeechBatchMaker7 -q -o p -f 8000 -c u -v en    (eSpeak NG)", {with(gen7, {"-v", "en", prompts})}};
@@ -351,7 +350,7 @@ int main(int argc, char* argv[]) {
   // start a thousand processes each and would weigh on the in-process runs,
   // so they go apart.
   const std::vector<Row*> heavy = {&floorRms, &gen6Default, &gen7Rms, &lineRms};
-  const std::vector<Row*> cheap = {&floorKal16, &gen7Default, &gen7Kal16, &gen6Kal16, &floorEspeak, &gen7Espeak};
+  const std::vector<Row*> cheap = {&floorKal16, &gen7Kal16, &gen6Kal16, &floorEspeak, &gen7Espeak};
   const std::vector<Row*> perLine = {&lineKal16, &lineEspeak};
   Scheduler scheduler(width);
   // The long batches only show their memory; they go along in the background.
@@ -367,7 +366,7 @@ int main(int argc, char* argv[]) {
               "%d (kal16 and en in-process); CPU = user + sys of every process of a run\n",
               count.c_str(), prompts.c_str(), sysconf(_SC_NPROCESSORS_ONLN), width, kLongRounds * kCopiesAtOnce,
               kCheapRounds);
-  PrintRows({&gen7Default, &gen7Kal16, &gen7Rms, &gen7Espeak, &gen6Default, &gen6Kal16, &lineRms, &lineKal16,
+  PrintRows({&gen7Kal16, &gen7Rms, &gen7Espeak, &gen6Default, &gen6Kal16, &lineRms, &lineKal16,
              &lineEspeak, &floorRms, &floorKal16, &floorEspeak, &long6, &long7});
   std::printf("\n");
 
@@ -377,13 +376,11 @@ int main(int argc, char* argv[]) {
       {"ours / floor: SpeechBatchMaker6, Narvo (rms)", &gen6Default, &floorRms, Time, AtMost, 1.05},
       {"ours / floor: SpeechBatchMaker7 -v rms", &gen7Rms, &floorRms, Time, AtMost, 1.05},
       {"ours / floor: SpeechBatchMaker6 -v kal16", &gen6Kal16, &floorKal16, Time, AtMost, 1.25},
-      {"ours / floor: SpeechBatchMaker7, Serevino (kal16)", &gen7Default, &floorKal16, Time, AtMost, 1.25},
       {"ours / floor: SpeechBatchMaker7 -v kal16", &gen7Kal16, &floorKal16, Time, AtMost, 1.25},
       {"ours / floor: SpeechBatchMaker7 -v en (eSpeak NG)", &gen7Espeak, &floorEspeak, Time, None, 0},
       {"per line / ours: flite rms; SpeechBatchMaker6, Narvo (rms)", &lineRms, &gen6Default, Time, AtLeast, 1.5},
       {"per line / ours: flite rms; SpeechBatchMaker7 -v rms", &lineRms, &gen7Rms, Time, AtLeast, 1.5},
       {"per line / ours: flite kal16; SpeechBatchMaker6 -v kal16", &lineKal16, &gen6Kal16, Time, AtLeast, 6},
-      {"per line / ours: flite kal16; SpeechBatchMaker7, Serevino", &lineKal16, &gen7Default, Time, AtLeast, 6},
       {"per line / ours: flite kal16; SpeechBatchMaker7 -v kal16", &lineKal16, &gen7Kal16, Time, AtLeast, 6},
       {"per line / ours: espeak-ng; SpeechBatchMaker7 -v en", &lineEspeak, &gen7Espeak, Time, None, 0},
       {"per line / floor: flite rms", &lineRms, &floorRms, Time, None, 0},

@@ -20,8 +20,8 @@ struct Run {
 const Run kRuns[] = {
     {"Narvo", "rms", 8000, "u", "8000 Hz Mu-law"},
     {"Narvo", "rms", 16000, "l", "16000 Hz linear"},
-    {"Serevino", "kal16", 8000, "u", "8000 Hz Mu-law"},
-    {"Serevino", "kal16", 16000, "l", "16000 Hz linear"},
+    {"kal16", "kal16", 8000, "u", "8000 Hz Mu-law"},
+    {"kal16", "kal16", 16000, "l", "16000 Hz linear"},
 };
 
 // Returns false, with the engine's message printed, when a call fails.

@@ -20,8 +20,8 @@ struct Run {
 const Run kRuns[] = {
     {"Narvo", "rms", 8000, TTS7_CODING_MULAW, "8000 Hz Mu-law"},
     {"Narvo", "rms", 16000, TTS7_CODING_LINEAR, "16000 Hz linear"},
-    {"Serevino", "kal16", 8000, TTS7_CODING_MULAW, "8000 Hz Mu-law"},
-    {"Serevino", "kal16", 16000, TTS7_CODING_LINEAR, "16000 Hz linear"},
+    {"kal16", "kal16", 8000, TTS7_CODING_MULAW, "8000 Hz Mu-law"},
+    {"kal16", "kal16", 16000, TTS7_CODING_LINEAR, "16000 Hz linear"},
 };
 
 bool Failed(TTS7Status status) {

@@ -34,9 +34,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
-for library in libc6 libstdc++6 libsndfile1 libsoxr0 libespeak-ng1 libflite1 libasound2; do
+for library in libc6 libstdc++6 libsndfile1 libsoxr0 libespeak-ng1 libflite1 libhtsengine1 libasound2; do
   [[ ", $depends," == *", $library "* ]] || fail "Depends lacks $library: $depends"
 done
+# The HTS voice file, which no library names.
+[[ ", $depends," == *", festvox-us-slt-hts,"* ]] || fail "Depends lacks festvox-us-slt-hts: $depends"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x failed" >&2; exit 1; }
@@ -47,6 +49,9 @@ for file in usr/bin/SpeechBatchMaker6 usr/bin/SpeechBatchMaker7 \
     usr/share/man/man1/SpeechBatchMaker6.1.gz usr/share/man/man1/SpeechBatchMaker7.1.gz \
     usr/share/doc/speechbatchmaker/copyright; do
   [ -s "$root/$file" ] || fail "package lacks /$file"
+done
+for notice in "GPL-3.0-or-later" "HTS working group" "Carnegie Mellon University"; do
+  grep -q "$notice" "$root/usr/share/doc/speechbatchmaker/copyright" || fail "copyright lacks \"$notice\""
 done
 for page in "$root"/usr/share/man/man1/*.gz; do
   gzip -t "$page" 2>/dev/null || fail "$page is not gzip data"
