@@ -140,7 +140,7 @@ TEST(Speak, SurvivesArbitraryInput) {
   std::mt19937 random(7);
   std::string junk;
   for (int i = 0; i < 400; ++i) junk.push_back(static_cast<char>(random() % 256));
-  for (const char* voice : {"rms", "kal16", "de"}) {
+  for (const char* voice : {"rms", "kal16", "slt-hts", "de"}) {
     CollectingOutput output;
     Status status = Speak(Voice(voice), DecodeTextFile(junk), ReadStyle::Lines, &output);
     EXPECT_TRUE(status.ok()) << voice << ": " << status.message();
