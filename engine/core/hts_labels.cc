@@ -53,10 +53,15 @@ std::string EndToneOf(const cst_item* syllable) {
   return item_feat_string(syllable, "endtone");
 }
 
+// The first item of a relation; none where the analysis made no such relation.
+cst_item* HeadOf(cst_utterance* utterance, const char* relation) {
+  return utt_relation_present(utterance, relation) ? relation_head(utt_relation(utterance, relation)) : nullptr;
+}
+
 Tables TablesOf(cst_utterance* utterance) {
   Tables tables;
   std::map<const cst_item_contents*, int> syllableOf;
-  for (cst_item* phrase = relation_head(utt_relation(utterance, "Phrase")); phrase != nullptr;
+  for (cst_item* phrase = HeadOf(utterance, "Phrase"); phrase != nullptr;
        phrase = item_next(phrase)) {
     PhraseEntry entry;
     entry.firstWord = static_cast<int>(tables.words.size());
@@ -95,7 +100,7 @@ Tables TablesOf(cst_utterance* utterance) {
     entry.endTone = lastSyllable != nullptr ? EndToneOf(lastSyllable) : "NONE";
     tables.phrases.push_back(entry);
   }
-  for (cst_item* segment = relation_head(utt_relation(utterance, "Segment")); segment != nullptr;
+  for (cst_item* segment = HeadOf(utterance, "Segment"); segment != nullptr;
        segment = item_next(segment)) {
     SegmentEntry entry;
     entry.name = item_feat_string(segment, "name");
