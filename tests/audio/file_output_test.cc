@@ -177,10 +177,10 @@ TEST(FileOutput, FollowsAChangeOfSourceRate) {
   EXPECT_TRUE(std::equal(native.begin(), native.end(), file.frames.begin()));
 }
 
-// Makes the file outputs opened in its life take the named temporary file,
-// as on a file system without unnamed files.
+// When on, makes the file outputs opened in its life take the named
+// temporary file, as on a file system without unnamed files.
 struct NamedTemporaryFiles {
-  NamedTemporaryFiles() { RefuseUnnamedFilesForTesting(true); }
+  explicit NamedTemporaryFiles(bool on) { RefuseUnnamedFilesForTesting(on); }
   ~NamedTemporaryFiles() { RefuseUnnamedFilesForTesting(false); }
 };
 
@@ -194,8 +194,7 @@ const TemporaryKind kTemporaryKinds[] = {{"unnamed", false}, {"named", true}};
 TEST(FileOutput, AppearsCompleteOnlyAtFinishWithTheModeFopenGives) {
   for (const TemporaryKind& kind : kTemporaryKinds) {
     SCOPED_TRACE(kind.label);
-    std::optional<NamedTemporaryFiles> named;
-    if (kind.named) named.emplace();
+    NamedTemporaryFiles named(kind.named);
     TempDir tmp;
     tmp.Write("msg.wav", "an older file");
     std::unique_ptr<AudioOutput> output;
@@ -229,8 +228,7 @@ TEST(FileOutput, AppearsCompleteOnlyAtFinishWithTheModeFopenGives) {
 TEST(FileOutput, RefusesToTakeANameThatAppearedMeanwhile) {
   for (const TemporaryKind& kind : kTemporaryKinds) {
     SCOPED_TRACE(kind.label);
-    std::optional<NamedTemporaryFiles> named;
-    if (kind.named) named.emplace();
+    NamedTemporaryFiles named(kind.named);
     TempDir tmp;
     std::unique_ptr<AudioOutput> output;
     ASSERT_TRUE(OpenFileOutput(tmp.File("msg.wav"), Format(16000), OnExisting::Refuse, &output).ok());
