@@ -1,6 +1,6 @@
 // Runs a built program as a child process for command-line tests: arguments,
-// standard input, extra environment and working directory in; exit status and
-// both output streams out.
+// standard input, extra environment, working directory and resource limits
+// in; exit status and both output streams out.
 #ifndef SBM_TESTS_RUN_PROGRAM_H
 #define SBM_TESTS_RUN_PROGRAM_H
 
