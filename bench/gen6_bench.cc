@@ -1,5 +1,7 @@
-// Speed of OrvTTS6.so: seconds of audio per CPU second for each persona at
-// 8000 Hz Mu-law and 16000 Hz linear, and its cost over Flite alone.
+// Speed of OrvTTS6.so: seconds of audio per CPU second for Narvo (Flite rms)
+// and the Flite voice kal16 at 8000 Hz Mu-law and 16000 Hz linear, and its
+// cost over Flite alone. Serevino's HTS voice has no Flite voice to compare
+// with; loudness_bench gives its speed.
 #include <cstdint>
 #include <cstdio>
 #include <string>
