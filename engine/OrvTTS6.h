@@ -95,7 +95,7 @@ typedef struct TTS6VoiceRec* TTS6Voice;
 #define TTS6_E_SOUND_CARD 20     /* no usable sound card, or playback failed */
 #define TTS6_E_NO_VOICE 21       /* a read on an instance without a voice */
 #define TTS6_E_READ_MODE 22      /* readMode, inputKind or completion not supported */
-#define TTS6_E_TEMPLATE 23       /* malformed numbered file name template */
+/* 23 is retired and never returned. */
 #define TTS6_E_NAME_TOO_LONG 24  /* a file name longer than the system allows */
 /* 25 is retired and never returned. */
 #define TTS6_E_RESAMPLE 26       /* resampling failed */

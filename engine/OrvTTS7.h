@@ -97,7 +97,7 @@ typedef struct TTS7ReaderRec* TTS7Reader;
 #define TTS7_E_SOUND_CARD 20     /* no usable sound card, or playback failed */
 #define TTS7_E_NO_VOICE 21       /* a read on a reader without a persona */
 #define TTS7_E_READ_MODE 22      /* a read flag not supported */
-#define TTS7_E_TEMPLATE 23       /* malformed numbered file name template */
+/* 23 is retired and never returned: every name is a valid destination. */
 #define TTS7_E_NAME_TOO_LONG 24  /* a file name longer than the system allows */
 /* 25 is retired and never returned. */
 #define TTS7_E_RESAMPLE 26       /* resampling failed */

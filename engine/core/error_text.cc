@@ -29,7 +29,6 @@ const char* DescribeErrorCode(int code) {
     case ErrorCode::SoundCard: return "no usable sound card, or playback failed\n";
     case ErrorCode::NoVoice: return "no voice or persona is loaded\n";
     case ErrorCode::ReadMode: return "read mode not supported\n";
-    case ErrorCode::Template: return "malformed numbered file name template\n";
     case ErrorCode::NameTooLong: return "file name too long\n";
     case ErrorCode::Resample: return "resampling failed\n";
     case ErrorCode::NameTaken: return "another file took the sound file's name meanwhile: not overwritten\n";

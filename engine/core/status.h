@@ -32,7 +32,8 @@ enum class ErrorCode : int {
   SoundCard = 20,
   NoVoice = 21,
   ReadMode = 22,
-  Template = 23,
+  // 23 is retired: it stood for a template holding its mark twice, and any
+  // name is a destination now.
   NameTooLong = 24,
   // 25 is retired: it stood for an interrupted read, which never returns.
   Resample = 26,

@@ -35,7 +35,7 @@ static_assert(TTS6_E_ARGUMENT == int(ErrorCode::Argument) && TTS6_E_NO_MEMORY ==
               TTS6_E_TEXT_FILE == int(ErrorCode::TextFile) && TTS6_E_ENCODING == int(ErrorCode::Encoding) &&
               TTS6_E_SYNTHESIS == int(ErrorCode::Synthesis) &&
               TTS6_E_SOUND_CARD == int(ErrorCode::SoundCard) && TTS6_E_NO_VOICE == int(ErrorCode::NoVoice) &&
-              TTS6_E_READ_MODE == int(ErrorCode::ReadMode) && TTS6_E_TEMPLATE == int(ErrorCode::Template) &&
+              TTS6_E_READ_MODE == int(ErrorCode::ReadMode) &&
               TTS6_E_NAME_TOO_LONG == int(ErrorCode::NameTooLong) &&
               TTS6_E_RESAMPLE == int(ErrorCode::Resample) && TTS6_E_NAME_TAKEN == int(ErrorCode::NameTaken),
               "the header's error codes are orvtts::ErrorCode's");

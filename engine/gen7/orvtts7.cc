@@ -39,7 +39,7 @@ static_assert(TTS7_E_ARGUMENT == int(ErrorCode::Argument) && TTS7_E_NO_MEMORY ==
               TTS7_E_TEXT_FILE == int(ErrorCode::TextFile) && TTS7_E_ENCODING == int(ErrorCode::Encoding) &&
               TTS7_E_SYNTHESIS == int(ErrorCode::Synthesis) &&
               TTS7_E_SOUND_CARD == int(ErrorCode::SoundCard) && TTS7_E_NO_VOICE == int(ErrorCode::NoVoice) &&
-              TTS7_E_READ_MODE == int(ErrorCode::ReadMode) && TTS7_E_TEMPLATE == int(ErrorCode::Template) &&
+              TTS7_E_READ_MODE == int(ErrorCode::ReadMode) &&
               TTS7_E_NAME_TOO_LONG == int(ErrorCode::NameTooLong) &&
               TTS7_E_RESAMPLE == int(ErrorCode::Resample) && TTS7_E_NAME_TAKEN == int(ErrorCode::NameTaken),
               "the header's error codes are orvtts::ErrorCode's");

@@ -328,12 +328,13 @@ TEST(Gen7EngineErrors, CallsOutOfOrderOrWithBadValuesAreRefused) {
 
 TEST(Gen7EngineErrors, EveryCodeHasAMessage) {
   for (int code = 1; code <= TTS7_E_NAME_TAKEN; ++code) {
-    if (code == 25) continue;  // retired
+    if (code == 23 || code == 25) continue;  // retired
     std::string message = ttsGetErrorMessage(code);
     EXPECT_GT(message.size(), 5u) << code;
     EXPECT_NE(message, "unknown error code\n") << code;
     EXPECT_EQ(message.back(), '\n') << code;
   }
+  EXPECT_STREQ(ttsGetErrorMessage(23), "unknown error code\n");
   EXPECT_STREQ(ttsGetErrorMessage(25), "unknown error code\n");
   EXPECT_STREQ(ttsGetErrorMessage(0), "no error\n");
   EXPECT_STREQ(ttsGetErrorMessage(999), "unknown error code\n");
