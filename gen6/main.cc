@@ -227,7 +227,8 @@ void DropRestOfLine(std::FILE* input) {
 enum LineOutcome { LINE_READ, LINE_EMPTY, LINE_TOO_LONG, END_OF_INPUT };
 
 // Reads the next line into line (LINE_BUFFER_SIZE bytes) and removes its line
-// end. Of a line too long to speak the rest is dropped as well.
+// end. Of a line too long to speak the rest is dropped as well (generation 7
+// speaks a long line in pieces instead).
 LineOutcome ReadLine(std::FILE* input, char* line) {
   line[TOO_LONG_MARK] = '\0';
   if (std::fgets(line, LINE_BUFFER_SIZE, input) == nullptr) return END_OF_INPUT;

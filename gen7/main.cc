@@ -105,7 +105,8 @@ TTS7Status SetDestination(TTS7Reader reader, const Gen7Settings* settings, const
 }
 
 // Reads the next non-empty line into line (LINE_SIZE bytes) and removes its
-// line end. Returns false at the end of input; a read error ends it alike.
+// line end. Returns false at the end of input; a read error ends it alike. A
+// longer line comes in pieces, each a message (generation 6 skips it whole).
 bool ReadLine(std::FILE* input, char* line) {
   while (std::fgets(line, LINE_SIZE, input) != nullptr) {
     if (line[0] == '\0' || line[0] == '\n') continue;
