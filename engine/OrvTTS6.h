@@ -15,7 +15,16 @@
  * - Texts passed in are NUL-terminated and stay owned by the caller.
  * - Messages are UTF-8; byte sequences that are not UTF-8 are read as
  *   Latin-1. The engine writes nothing to standard output or standard error.
- * - The engine is not thread-safe: call it from one thread.
+ * - The engine is not thread-safe: call it from one thread. Inside, worker
+ *   threads synthesize ahead what ttsAnnounce announces and the pieces of long
+ *   texts, as many as the cores the process may run on, or the number in the
+ *   environment variable ORVTTS_THREADS (1: no worker threads). Whatever
+ *   their number, every read gives the same sound, status and message.
+ * - ttsAnnounce is this engine's own addition: a caller that knows what it
+ *   will read next may announce it, so that it is synthesized ahead. It is a
+ *   hint; a read that was not announced, or whose voice or text changed since,
+ *   is spoken as it comes, and nothing but the time a read takes depends on
+ *   announcements.
  *
  * Files are complete or absent: a file destination is written into an unnamed
  * file in the same directory (O_TMPFILE), which gets its name only when the
@@ -136,6 +145,14 @@ TTS6Status ttsSetAudio(TTS6Instance instance, const char* destination, const cha
  * (its file is not written, and completing it fails). */
 TTS6Status ttsRead(TTS6Instance instance, const char* text, int32_t inputKind, int32_t readMode,
                    int32_t reserved, int32_t completion);
+
+/* Announces that a ttsRead with these text, inputKind and readMode comes
+ * next on the instance (announcements are taken in order), so that its sound
+ * is synthesized ahead with the voice open now. A text file named is read now
+ * and again by the read. Changes nothing else and fails only on a bad handle
+ * or argument; at most 256 announcements wait at a time, further ones are
+ * ignored. */
+TTS6Status ttsAnnounce(TTS6Instance instance, const char* text, int32_t inputKind, int32_t readMode);
 
 /* The message of the instance's last failure, or an empty text. */
 const char* ttsGetError(TTS6Instance instance);

@@ -14,7 +14,16 @@
  *   next failure with the same code.
  * - Texts passed in are NUL-terminated and stay owned by the caller.
  * - The engine writes nothing to standard output or standard error.
- * - The engine is not thread-safe: call it from one thread.
+ * - The engine is not thread-safe: call it from one thread. Inside, worker
+ *   threads synthesize ahead what ttsAnnounce announces and the pieces of long
+ *   texts, as many as the cores the process may run on, or the number in the
+ *   environment variable ORVTTS_THREADS (1: no worker threads). Whatever
+ *   their number, every read gives the same sound, status and message.
+ * - ttsAnnounce is this engine's own addition: a caller that knows what it
+ *   will read next may announce it, so that it is synthesized ahead. It is a
+ *   hint; a read that was not announced, or whose persona, encoding or text
+ *   changed since, is spoken as it comes, and nothing but the time a read
+ *   takes depends on announcements.
  *
  * Files are complete or absent: every sound file is written into an unnamed
  * file in the same directory (O_TMPFILE), which gets its name when the read
@@ -139,6 +148,14 @@ TTS7Status ttsSetAudio(TTS7Reader reader, const char* kind, const char* name, in
  * whose contents are spoken. flags must be 0. */
 TTS7Status ttsRead(TTS7Reader reader, const char* text, int32_t length, int32_t fileList,
                    int32_t flags);
+
+/* Announces that a ttsRead with these text, length and fileList comes next
+ * on the reader (announcements are taken in order), so that its sound is
+ * synthesized ahead with the persona and encoding set now. A text file named
+ * is read now and again by the read. Changes nothing else and fails only on
+ * a bad handle or argument; at most 256 announcements wait at a time, further
+ * ones are ignored. */
+TTS7Status ttsAnnounce(TTS7Reader reader, const char* text, int32_t length, int32_t fileList);
 
 /* The message for code (see Conventions). */
 const char* ttsGetErrorMessage(TTS7Status code);

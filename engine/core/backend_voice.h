@@ -37,6 +37,9 @@ class BackendVoice {
   }
 
   virtual int sampleRate() const = 0;
+  // Whether several threads may call Synthesize at once. A backend with
+  // process-wide state (eSpeak NG) speaks in the engine caller's thread only.
+  virtual bool SpeaksInAnyThread() const { return false; }
   // Appends the samples of text to *samples, at the shared loudness. The
   // text holds no control characters but line ends and tabs.
   Status Synthesize(const std::string& text, std::vector<int16_t>* samples) const {

@@ -1,39 +1,16 @@
 #include "flite_backend.h"
 
-#include <csetjmp>
-
 extern "C" {
 #include <flite/flite_version.h>
 }
 
 #include "fixed_random_sequence.h"
+#include "flite_threads.h"
 #include "flite_voices.h"
 #include "stderr_capture.h"
 
 namespace orvtts {
 namespace {
-
-// Flite ends the process on an internal error unless cst_errjmp points at a
-// jump buffer; with one it jumps back here and the read fails instead. Only
-// plain C frames lie between the setjmp and the jump.
-struct Spoken {
-  cst_utterance* utterance = nullptr;
-  const cst_wave* wave = nullptr;  // the utterance's own: flite_text_to_wave would copy it
-};
-
-Spoken SynthesizeGuarded(const char* text, cst_voice* voice) {
-  std::jmp_buf guard;
-  std::jmp_buf* outer = cst_errjmp;
-  cst_utterance* volatile utterance = nullptr;
-  const cst_wave* volatile wave = nullptr;
-  cst_errjmp = &guard;
-  if (setjmp(guard) == 0) {
-    utterance = flite_synth_text(text, voice);
-    if (utterance != nullptr) wave = utt_wave(utterance);
-  }
-  cst_errjmp = outer;
-  return {utterance, wave};
-}
 
 class FliteVoice : public BackendVoice {
  public:
@@ -41,12 +18,15 @@ class FliteVoice : public BackendVoice {
       : BackendVoice(voice->name, "Flite", {"en-us", "en"}), voice_(voice), sampleRate_(sampleRate) {}
 
   int sampleRate() const override { return sampleRate_; }
+  // Voices are shared read-only; the random numbers, messages and error
+  // jumps that are not are each thread's own (flite_threads).
+  bool SpeaksInAnyThread() const override { return FliteThreadsBound() && RandomSequencePerThread(); }
 
  protected:
   Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
-    StderrCapture flitesOwnMessages;
+    FliteMessages flitesOwnMessages;
     FixedRandomSequence sameNoiseEveryTime;
-    Spoken spoken = SynthesizeGuarded(text.c_str(), voice_);
+    FliteSpoken spoken = SynthesizeGuarded(text.c_str(), voice_);
     const cst_wave* wave = spoken.wave;
     if (wave == nullptr) {
       if (spoken.utterance != nullptr) delete_utterance(spoken.utterance);
@@ -92,6 +72,7 @@ std::vector<std::unique_ptr<BackendVoice>> LoadFliteVoices() {
     cst_voice* voice = entry.registerVoice(nullptr);
     if (voice != nullptr) voices.push_back(std::make_unique<FliteVoice>(voice, entry.sampleRate));
   }
+  RouteFliteErrors();
   return voices;
 }
 

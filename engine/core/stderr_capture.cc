@@ -5,9 +5,11 @@
 namespace orvtts {
 
 // The backends print through the stdio stream stderr, a variable that may be
-// pointed elsewhere; the engine is single-threaded, so nobody else writes to
-// it meanwhile. Should the capture stream fail to open, the stream is
-// redirected to /dev/null instead: silence matters more than the text.
+// pointed elsewhere; the caller uses the engine from one thread, so nobody else
+// writes to it meanwhile. Should the capture stream fail to open, the stream is
+// redirected to /dev/null instead: silence matters more than the text. Only
+// the thread that calls the engine may capture: a backend that prints while
+// other threads speak (Flite) is silenced through flite_threads instead.
 StderrCapture::StderrCapture() : saved_(stderr) {
   capture_ = open_memstream(&buffer_, &size_);
   if (capture_ == nullptr) capture_ = std::fopen("/dev/null", "w");
@@ -23,7 +25,10 @@ StderrCapture::~StderrCapture() {
 std::string StderrCapture::Text() {
   if (capture_ == nullptr || buffer_ == nullptr) return {};
   std::fflush(capture_);
-  std::string text(buffer_, size_);
+  return OnOneLine(std::string(buffer_, size_));
+}
+
+std::string OnOneLine(std::string text) {
   for (char& c : text) {
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
   }

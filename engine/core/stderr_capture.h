@@ -9,6 +9,9 @@
 
 namespace orvtts {
 
+// text on one line: line ends become blanks, outer blanks are trimmed.
+std::string OnOneLine(std::string text);
+
 class StderrCapture {
  public:
   StderrCapture();
@@ -16,8 +19,7 @@ class StderrCapture {
   StderrCapture(const StderrCapture&) = delete;
   StderrCapture& operator=(const StderrCapture&) = delete;
 
-  // What was printed so far, on one line: line ends become blanks, outer
-  // blanks are trimmed.
+  // What was printed so far, OnOneLine.
   std::string Text();
 
  private:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "announced_messages.h"
 #include "audio_format.h"
 #include "audio_output.h"
 #include "engine_version.h"
@@ -55,6 +56,7 @@ struct TTS6InstanceRec {
   bool fileUnreadable = false;     // an existing file of that name was unreadable when it was set
   std::string lostFileName;    // a file destination that a failed read abandoned
   std::string lastError;
+  orvtts::AnnouncedMessages announced;
 };
 
 namespace {
@@ -182,28 +184,38 @@ Status SetDestination(TTS6InstanceRec* instance, const char* destination, const 
                                                   ": use \"" TTS6_AUDIO_FILE "\" or \"" TTS6_AUDIO_BOARD "\"");
 }
 
-Status SpeakText(TTS6InstanceRec* instance, const char* text, int32_t inputKind, int32_t readMode) {
-  std::string utf8;
+// The UTF-8 text that text stands for: itself, or the contents of the text
+// file it names.
+Status DecodeInput(const char* text, int32_t inputKind, std::string* utf8) {
   if (inputKind == TTS6_INPUT_FILE) {
     std::string contents;
     Status status = orvtts::ReadTextFile(text, &contents);
     if (!status.ok()) return status;
-    utf8 = orvtts::DecodeTextFile(contents);
-  } else {
-    size_t length = strnlen(text, orvtts::kMaxTextFileBytes + 1);
-    if (length > orvtts::kMaxTextFileBytes) {
-      return Status::Fail(ErrorCode::Argument,
-                          "the text is longer than " + std::to_string(orvtts::kMaxTextFileBytes) + " bytes");
-    }
-    utf8 = orvtts::DecodeMessage(std::string_view(text, length), orvtts::MessageEncoding::Auto);
+    *utf8 = orvtts::DecodeTextFile(contents);
+    return Status::Ok();
   }
-  orvtts::ReadStyle style = readMode == TTS6_READ_LINES ? orvtts::ReadStyle::Lines : orvtts::ReadStyle::Flowing;
-  return orvtts::Speak(*instance->voice->voice.backend, utf8, style, instance->output.get());
+  size_t length = strnlen(text, orvtts::kMaxTextFileBytes + 1);
+  if (length > orvtts::kMaxTextFileBytes) {
+    return Status::Fail(ErrorCode::Argument,
+                        "the text is longer than " + std::to_string(orvtts::kMaxTextFileBytes) + " bytes");
+  }
+  *utf8 = orvtts::DecodeMessage(std::string_view(text, length), orvtts::MessageEncoding::Auto);
+  return Status::Ok();
 }
 
-Status Read(TTS6InstanceRec* instance, const char* text, int32_t inputKind, int32_t readMode, int32_t reserved,
-            int32_t completion) {
-  if (text == nullptr) return Status::Fail(ErrorCode::Argument, "no text given");
+orvtts::ReadStyle StyleOf(int32_t readMode) {
+  return readMode == TTS6_READ_LINES ? orvtts::ReadStyle::Lines : orvtts::ReadStyle::Flowing;
+}
+
+Status SpeakText(TTS6InstanceRec* instance, const char* text, int32_t inputKind, int32_t readMode) {
+  std::string utf8;
+  Status status = DecodeInput(text, inputKind, &utf8);
+  if (!status.ok()) return status;
+  return instance->announced.Speak(*instance->voice->voice.backend, utf8, StyleOf(readMode),
+                                   instance->output.get());
+}
+
+Status CheckReadKinds(int32_t inputKind, int32_t readMode) {
   if (inputKind != TTS6_INPUT_TEXT && inputKind != TTS6_INPUT_FILE) {
     return Status::Fail(ErrorCode::ReadMode, "input kind " + std::to_string(inputKind) +
                                                  " is not supported: use 1 (text) or 2 (text file)");
@@ -212,6 +224,14 @@ Status Read(TTS6InstanceRec* instance, const char* text, int32_t inputKind, int3
     return Status::Fail(ErrorCode::ReadMode, "read mode " + std::to_string(readMode) +
                                                  " is not supported: use 0 (plain) or 10 (line by line)");
   }
+  return Status::Ok();
+}
+
+Status Read(TTS6InstanceRec* instance, const char* text, int32_t inputKind, int32_t readMode, int32_t reserved,
+            int32_t completion) {
+  if (text == nullptr) return Status::Fail(ErrorCode::Argument, "no text given");
+  Status kinds = CheckReadKinds(inputKind, readMode);
+  if (!kinds.ok()) return kinds;
   if (reserved != 0) return Status::Fail(ErrorCode::Argument, "the fifth argument of ttsRead must be 0");
   if (completion != TTS6_READ_SYNC) {
     return Status::Fail(ErrorCode::ReadMode, "completion " + std::to_string(completion) +
@@ -236,6 +256,21 @@ Status Read(TTS6InstanceRec* instance, const char* text, int32_t inputKind, int3
   }
   // The sound card plays to the end before the read returns.
   if (!instance->toFile) return instance->output->Finish();
+  return Status::Ok();
+}
+
+Status Announce(TTS6InstanceRec* instance, const char* text, int32_t inputKind, int32_t readMode) {
+  if (text == nullptr) return Status::Fail(ErrorCode::Argument, "no text given");
+  Status status = CheckReadKinds(inputKind, readMode);
+  if (!status.ok()) return status;
+  if (instance->voice == nullptr) return Status::Ok();
+  const orvtts::BackendVoice& voice = *instance->voice->voice.backend;
+  std::string utf8;
+  // A text the read will refuse is not worth speaking ahead; the read reports it.
+  if (!orvtts::AnnouncedMessages::WorthAnnouncing(voice) || !DecodeInput(text, inputKind, &utf8).ok()) {
+    return Status::Ok();
+  }
+  instance->announced.Announce(voice, utf8, StyleOf(readMode));
   return Status::Ok();
 }
 
@@ -311,6 +346,14 @@ TTS6Status ttsRead(TTS6Instance handle, const char* text, int32_t inputKind, int
     TTS6InstanceRec* instance = FindInstance(handle);
     if (instance == nullptr) return UnknownInstance();
     return Read(instance, text, inputKind, readMode, reserved, completion);
+  }));
+}
+
+TTS6Status ttsAnnounce(TTS6Instance handle, const char* text, int32_t inputKind, int32_t readMode) {
+  return Outcome(handle, orvtts::GuardedCall([&] {
+    TTS6InstanceRec* instance = FindInstance(handle);
+    if (instance == nullptr) return UnknownInstance();
+    return Announce(instance, text, inputKind, readMode);
   }));
 }
 

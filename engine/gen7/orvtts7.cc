@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "announced_messages.h"
 #include "audio_format.h"
 #include "audio_output.h"
 #include "destination_name.h"
@@ -53,6 +54,7 @@ struct TTS7ReaderRec {
   orvtts::AudioFormat format;
   int nextNumber = 1;  // of a numbered destination
   bool fileUnreadable = false;  // a plain name's existing file was unreadable when it was set
+  orvtts::AnnouncedMessages announced;
 };
 
 namespace {
@@ -103,7 +105,7 @@ Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
   std::unique_ptr<orvtts::AudioOutput> output;
   Status status = orvtts::OpenFileOutput(file, reader->format, OnExistingFor(*reader, file), &output);
   if (!status.ok()) return status;
-  status = orvtts::Speak(*reader->persona.backend, text, orvtts::ReadStyle::Flowing, output.get());
+  status = reader->announced.Speak(*reader->persona.backend, text, orvtts::ReadStyle::Flowing, output.get());
   if (!status.ok()) return status;  // the output, destroyed unfinished, leaves no file
   status = output->Finish();
   if (!status.ok()) return status;
@@ -111,6 +113,36 @@ Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
     ++reader->nextNumber;
   } else {
     TheSession().writtenFiles.insert(file);
+  }
+  return Status::Ok();
+}
+
+// The UTF-8 text that text stands for: itself, or the contents of the text
+// file it names.
+Status DecodeInput(const TTS7ReaderRec& reader, const char* text, int32_t length, int32_t fileList,
+                   std::string* utf8) {
+  std::string bytes(text, length == 0 ? std::strlen(text) : strnlen(text, static_cast<size_t>(length)));
+  if (fileList == 1) {
+    std::string contents;
+    Status status = orvtts::ReadTextFile(bytes, &contents);
+    if (!status.ok()) return status;
+    *utf8 = orvtts::DecodeTextFile(contents);
+    return Status::Ok();
+  }
+  if (bytes.size() > orvtts::kMaxTextFileBytes) {
+    return Status::Fail(ErrorCode::Argument, "the text is longer than " +
+                                                 std::to_string(orvtts::kMaxTextFileBytes) + " bytes");
+  }
+  *utf8 = orvtts::DecodeMessage(bytes, reader.encoding);
+  return Status::Ok();
+}
+
+Status CheckReadArguments(const char* text, int32_t length, int32_t fileList) {
+  if (text == nullptr) return Status::Fail(ErrorCode::Argument, "no text given");
+  if (length < 0) return Status::Fail(ErrorCode::Argument, "text length " + std::to_string(length) + " is negative");
+  if (fileList != 0 && fileList != 1) {
+    return Status::Fail(ErrorCode::ReadMode, "file list flag " + std::to_string(fileList) +
+                                                 " is not supported: use 0 or 1");
   }
   return Status::Ok();
 }
@@ -222,32 +254,35 @@ TTS7Status ttsRead(TTS7Reader handle, const char* text, int32_t length, int32_t 
   return Outcome(orvtts::GuardedCall([&] {
     TTS7ReaderRec* reader = FindReader(handle);
     if (reader == nullptr) return UnknownReader();
-    if (text == nullptr) return Status::Fail(ErrorCode::Argument, "no text given");
-    if (length < 0) return Status::Fail(ErrorCode::Argument, "text length " + std::to_string(length) + " is negative");
-    if (fileList != 0 && fileList != 1) {
-      return Status::Fail(ErrorCode::ReadMode, "file list flag " + std::to_string(fileList) +
-                                                   " is not supported: use 0 or 1");
-    }
+    Status status = CheckReadArguments(text, length, fileList);
+    if (!status.ok()) return status;
     if (flags != 0) {
       return Status::Fail(ErrorCode::ReadMode, "read flags " + std::to_string(flags) + " are not supported: use 0");
     }
     if (!reader->hasPersona) return Status::Fail(ErrorCode::NoVoice, "no persona is loaded on the reader");
     if (!reader->hasDestination) return Status::Fail(ErrorCode::NoDestination, "no audio destination is set on the reader");
-    std::string bytes(text, length == 0 ? std::strlen(text) : strnlen(text, static_cast<size_t>(length)));
     std::string utf8;
-    if (fileList == 1) {
-      std::string contents;
-      Status status = orvtts::ReadTextFile(bytes, &contents);
-      if (!status.ok()) return status;
-      utf8 = orvtts::DecodeTextFile(contents);
-    } else {
-      if (bytes.size() > orvtts::kMaxTextFileBytes) {
-        return Status::Fail(ErrorCode::Argument, "the text is longer than " +
-                                                     std::to_string(orvtts::kMaxTextFileBytes) + " bytes");
-      }
-      utf8 = orvtts::DecodeMessage(bytes, reader->encoding);
-    }
+    status = DecodeInput(*reader, text, length, fileList, &utf8);
+    if (!status.ok()) return status;
     return ReadInto(reader, utf8);
+  }));
+}
+
+TTS7Status ttsAnnounce(TTS7Reader handle, const char* text, int32_t length, int32_t fileList) {
+  return Outcome(orvtts::GuardedCall([&] {
+    TTS7ReaderRec* reader = FindReader(handle);
+    if (reader == nullptr) return UnknownReader();
+    Status status = CheckReadArguments(text, length, fileList);
+    if (!status.ok() || !reader->hasPersona) return status;
+    const orvtts::BackendVoice& voice = *reader->persona.backend;
+    std::string utf8;
+    // A text the read will refuse is not worth speaking ahead; the read reports it.
+    if (!orvtts::AnnouncedMessages::WorthAnnouncing(voice) ||
+        !DecodeInput(*reader, text, length, fileList, &utf8).ok()) {
+      return Status::Ok();
+    }
+    reader->announced.Announce(voice, utf8, orvtts::ReadStyle::Flowing);
+    return Status::Ok();
   }));
 }
 

@@ -1,0 +1,23 @@
+#include "announced_messages.h"
+
+#include "synthesizer.h"
+
+namespace orvtts {
+
+void AnnouncedMessages::Announce(const BackendVoice& voice, const std::string& text, ReadStyle style) {
+  if (!WorthAnnouncing(voice) || pending_.size() >= kMaxPendingAnnouncements) return;
+  pending_.push_back(SynthesisPool::Get().Start(voice, text, style));
+}
+
+Status AnnouncedMessages::Speak(const BackendVoice& voice, const std::string& text, ReadStyle style,
+                                AudioOutput* output) {
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    if (!pending_[i]->Is(voice, text, style)) continue;
+    std::shared_ptr<SpokenMessage> message = std::move(pending_[i]);
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return SynthesisPool::Get().Write(message.get(), output);
+  }
+  return orvtts::Speak(voice, text, style, output);
+}
+
+}  // namespace orvtts

@@ -1,0 +1,43 @@
+// AnnouncedMessages: the messages a caller has said it will read next, being
+// synthesized ahead by the process's SynthesisPool. A read takes the sound of
+// the announcement that matches it (same voice, same decoded text, same
+// style); one that matches none is spoken as if nothing had been announced.
+// Announcements are a hint: nothing observable depends on them but the time
+// a read takes.
+#ifndef ORVTTS_CORE_ANNOUNCED_MESSAGES_H
+#define ORVTTS_CORE_ANNOUNCED_MESSAGES_H
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "audio_output.h"
+#include "backend_voice.h"
+#include "message_pieces.h"
+#include "status.h"
+#include "synthesis_pool.h"
+
+namespace orvtts {
+
+// Announcements beyond this many pending ones are ignored.
+constexpr size_t kMaxPendingAnnouncements = 256;
+
+class AnnouncedMessages {
+ public:
+  // Whether announcing for voice would do anything: worth decoding the text.
+  static bool WorthAnnouncing(const BackendVoice& voice) { return SynthesisPool::Get().SpeaksAhead(voice); }
+
+  void Announce(const BackendVoice& voice, const std::string& text, ReadStyle style);
+
+  // Speaks text into output as Speak does, from the first matching
+  // announcement if there is one; the announcements before it are dropped.
+  Status Speak(const BackendVoice& voice, const std::string& text, ReadStyle style, AudioOutput* output);
+
+ private:
+  std::deque<std::shared_ptr<SpokenMessage>> pending_;
+};
+
+}  // namespace orvtts
+
+#endif

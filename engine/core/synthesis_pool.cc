@@ -1,0 +1,201 @@
+#include "synthesis_pool.h"
+
+#include <sched.h>
+#include <signal.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <system_error>
+
+namespace orvtts {
+
+// What the pool, its workers and its messages share; it outlives the pool
+// for messages still held.
+struct PoolState {
+  struct Task {
+    std::weak_ptr<SpokenMessage> message;
+    size_t piece;
+  };
+
+  explicit PoolState(size_t budget) : budgetBytes(budget) {}
+
+  // Releases what a piece held against the budget. Called with mutex held.
+  void Release(SpokenMessage::Piece* piece) {
+    heldBytes -= piece->heldBytes;
+    piece->heldBytes = 0;
+    std::vector<int16_t>().swap(piece->samples);
+    roomAhead.notify_all();
+  }
+
+  void Work();
+
+  std::mutex mutex;
+  std::condition_variable roomAhead;  // a task queued, budget released, or stopping
+  std::condition_variable pieceDone;
+  std::deque<Task> tasks;
+  size_t heldBytes = 0;
+  const size_t budgetBytes;
+  bool stopping = false;
+};
+
+namespace {
+
+// What the caller's thread would have got from RenderPiece, exceptions
+// included (GuardedCall's texts).
+Status RenderInWorker(const BackendVoice& voice, const MessagePiece& piece, std::vector<int16_t>* samples) {
+  try {
+    return RenderPiece(voice, piece, samples);
+  } catch (const std::bad_alloc&) {
+    return Status::Fail(ErrorCode::NoMemory, "out of memory");
+  } catch (...) {
+    return Status::Fail(ErrorCode::Synthesis, "internal error in the speech engine");
+  }
+}
+
+bool ParseThreads(const char* text, int* threads) {
+  if (text == nullptr || *text < '1' || *text > '9') return false;
+  char* end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  if (*end != 0) return false;
+  *threads = value > kMaxThreads ? kMaxThreads : static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+void PoolState::Work() {
+  std::unique_lock<std::mutex> lock(mutex);
+  for (;;) {
+    roomAhead.wait(lock, [&] { return stopping || (!tasks.empty() && heldBytes < budgetBytes); });
+    if (stopping) return;
+    Task task = tasks.front();
+    tasks.pop_front();
+    std::shared_ptr<SpokenMessage> message = task.message.lock();
+    if (message == nullptr) continue;
+    SpokenMessage::Piece& piece = message->pieces_[task.piece];
+    if (piece.state != SpokenMessage::PieceState::Waiting) continue;
+    piece.state = SpokenMessage::PieceState::Running;
+    lock.unlock();
+    std::vector<int16_t> samples;
+    Status status = RenderInWorker(*message->voice_, piece.words, &samples);
+    lock.lock();
+    piece.status = std::move(status);
+    piece.samples = std::move(samples);
+    piece.heldBytes = piece.samples.capacity() * sizeof(int16_t);
+    heldBytes += piece.heldBytes;
+    piece.state = SpokenMessage::PieceState::Done;
+    pieceDone.notify_all();
+    // The last reference may be this one: the message then releases what it
+    // holds, under the lock it takes itself.
+    lock.unlock();
+    message.reset();
+    lock.lock();
+  }
+}
+
+SpokenMessage::SpokenMessage(std::shared_ptr<PoolState> pool, const BackendVoice& voice, std::string text,
+                             ReadStyle style)
+    : pool_(std::move(pool)), voice_(&voice), text_(std::move(text)), style_(style) {
+  for (MessagePiece& words : CutIntoPieces(text_, style_)) {
+    pieces_.emplace_back();
+    pieces_.back().words = std::move(words);
+  }
+}
+
+SpokenMessage::~SpokenMessage() {
+  std::lock_guard<std::mutex> lock(pool_->mutex);
+  for (Piece& piece : pieces_) {
+    if (piece.state == PieceState::Done) pool_->Release(&piece);
+  }
+}
+
+int ConfiguredThreads() {
+  int threads = 1;
+  if (ParseThreads(std::getenv("ORVTTS_THREADS"), &threads)) return threads;
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  threads = CPU_COUNT(&cores);
+  return threads < 1 ? 1 : threads > kMaxThreads ? kMaxThreads : threads;
+}
+
+SynthesisPool& SynthesisPool::Get() {
+  static SynthesisPool pool(ConfiguredThreads(), kAheadBudgetBytes);
+  return pool;
+}
+
+SynthesisPool::SynthesisPool(int threads, size_t budgetBytes)
+    : threads_(threads), state_(std::make_shared<PoolState>(budgetBytes)) {}
+
+SynthesisPool::~SynthesisPool() {
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->stopping = true;
+    state_->tasks.clear();
+  }
+  state_->roomAhead.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+// Workers take no signals: a signal meant for the caller (an interrupted
+// read, a cleanup before the process ends) reaches the caller's thread.
+void SynthesisPool::StartWorkers() {
+  workersStarted_ = true;
+  sigset_t all;
+  sigset_t callers;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &callers);
+  try {
+    for (int i = 0; i < threads_; ++i) workers_.emplace_back([state = state_] { state->Work(); });
+  } catch (const std::system_error&) {
+    // Fewer workers than asked: the writer synthesizes what they do not.
+  }
+  pthread_sigmask(SIG_SETMASK, &callers, nullptr);
+}
+
+std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, const std::string& text,
+                                                    ReadStyle style) {
+  auto message = std::make_shared<SpokenMessage>(state_, voice, text, style);
+  if (!SpeaksAhead(voice) || message->pieces_.empty()) return message;
+  if (!workersStarted_) StartWorkers();
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    for (size_t i = 0; i < message->pieces_.size(); ++i) state_->tasks.push_back({message, i});
+  }
+  state_->roomAhead.notify_all();
+  return message;
+}
+
+Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
+  const BackendVoice& voice = *message->voice_;
+  size_t written = 0;
+  for (SpokenMessage::Piece& piece : message->pieces_) {
+    std::vector<int16_t> samples;
+    Status status;
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    bool ownTurn = piece.state == SpokenMessage::PieceState::Waiting;
+    if (!ownTurn) {
+      state_->pieceDone.wait(lock, [&] { return piece.state == SpokenMessage::PieceState::Done; });
+      status = std::move(piece.status);
+      samples = std::move(piece.samples);
+      state_->Release(&piece);
+      ownTurn = status.code() == ErrorCode::NoMemory;
+    }
+    piece.state = ownTurn ? SpokenMessage::PieceState::Running : SpokenMessage::PieceState::Written;
+    lock.unlock();
+    if (ownTurn) status = RenderPiece(voice, piece.words, &samples);
+    if (!status.ok()) return status;
+    if (samples.empty()) continue;
+    written += samples.size();
+    status = output->Write(samples.data(), samples.size(), voice.sampleRate());
+    if (!status.ok()) return status;
+  }
+  if (written > 0) return Status::Ok();
+  std::vector<int16_t> silence = BlankTextSilence(voice);
+  return output->Write(silence.data(), silence.size(), voice.sampleRate());
+}
+
+}  // namespace orvtts

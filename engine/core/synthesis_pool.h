@@ -1,0 +1,105 @@
+// SynthesisPool: worker threads that synthesize the pieces of messages ahead
+// of the read that writes them. A message started on the pool has its pieces
+// queued in order; workers take them as long as the sound held ahead stays
+// within a fixed budget, and the thread that writes the message takes any
+// piece no worker has begun itself, so it never waits on the budget. What
+// comes out is what one thread gives: every piece is spoken on its own and
+// written in order.
+#ifndef ORVTTS_CORE_SYNTHESIS_POOL_H
+#define ORVTTS_CORE_SYNTHESIS_POOL_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio_output.h"
+#include "backend_voice.h"
+#include "message_pieces.h"
+#include "status.h"
+
+namespace orvtts {
+
+class SpokenMessage;
+struct PoolState;
+
+// Sound held ahead for all messages together. A piece larger than what is
+// left waits until the writer takes it or the sound ahead of it is written.
+constexpr size_t kAheadBudgetBytes = 64 * 1024 * 1024;
+
+// ORVTTS_THREADS when it holds a number from 1 up, else the cores the
+// process may run on (sched_getaffinity), at most kMaxThreads.
+constexpr int kMaxThreads = 256;
+int ConfiguredThreads();
+
+class SynthesisPool {
+ public:
+  // The process's pool, with ConfiguredThreads() workers (none for one
+  // thread: everything is then synthesized by the writer, as it comes).
+  static SynthesisPool& Get();
+
+  SynthesisPool(int threads, size_t budgetBytes);
+  ~SynthesisPool();  // drops what is queued and waits for the pieces being synthesized
+  SynthesisPool(const SynthesisPool&) = delete;
+  SynthesisPool& operator=(const SynthesisPool&) = delete;
+
+  int threads() const { return threads_; }
+  // Whether Start queues voice's pieces for the workers.
+  bool SpeaksAhead(const BackendVoice& voice) const { return threads_ > 1 && voice.SpeaksInAnyThread(); }
+
+  // Cuts text into pieces and queues them for the workers where the voice
+  // allows it.
+  std::shared_ptr<SpokenMessage> Start(const BackendVoice& voice, const std::string& text, ReadStyle style);
+
+  // Writes message into output, piece by piece in order; stops at the first
+  // failure, which is the message's own or the output's. A piece a worker
+  // failed to synthesize for want of memory is synthesized again here, as
+  // one thread would have. Does not call output->Finish.
+  Status Write(SpokenMessage* message, AudioOutput* output);
+
+ private:
+  void StartWorkers();
+
+  int threads_;
+  std::shared_ptr<PoolState> state_;
+  std::vector<std::thread> workers_;
+  bool workersStarted_ = false;
+};
+
+// A message started on a pool: its voice, text and style, and its pieces.
+// The queue refers to it weakly: dropping it gives up what was not written.
+class SpokenMessage {
+ public:
+  SpokenMessage(std::shared_ptr<PoolState> pool, const BackendVoice& voice, std::string text, ReadStyle style);
+  ~SpokenMessage();
+  SpokenMessage(const SpokenMessage&) = delete;
+  SpokenMessage& operator=(const SpokenMessage&) = delete;
+
+  bool Is(const BackendVoice& voice, const std::string& text, ReadStyle style) const {
+    return &voice == voice_ && style == style_ && text == text_;
+  }
+
+ private:
+  friend class SynthesisPool;
+  friend struct PoolState;
+
+  enum class PieceState { Waiting, Running, Done, Written };
+  struct Piece {
+    MessagePiece words;
+    PieceState state = PieceState::Waiting;
+    Status status;
+    std::vector<int16_t> samples;
+    size_t heldBytes = 0;  // counted against the budget while Done
+  };
+
+  std::shared_ptr<PoolState> pool_;
+  const BackendVoice* voice_;
+  std::string text_;
+  ReadStyle style_;
+  std::vector<Piece> pieces_;
+};
+
+}  // namespace orvtts
+
+#endif
