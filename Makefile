@@ -1,6 +1,7 @@
 # Convenience wrapper around CMake. `make demo` and `make test` are the quick start.
 BUILD ?= build
 ASAN_BUILD ?= $(BUILD)-asan
+TSAN_BUILD ?= $(BUILD)-tsan
 FUZZ_BUILD ?= $(BUILD)-fuzz
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -16,7 +17,7 @@ SANITIZER_ENV = \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/suppressions/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: deps build demo test asan test-asan fuzzers fuzz memcheck bench clean
+.PHONY: deps build demo test asan test-asan tsan test-tsan fuzzers fuzz memcheck bench clean
 
 deps:
 	scripts/install-deps
@@ -29,11 +30,13 @@ demo: build
 	scripts/demo $(BUILD)
 
 # Every check in turn: the tests, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the fuzzers for FUZZ_SECONDS, valgrind on both
-# programs.
+# UndefinedBehaviorSanitizer, the unit and engine tests (the worker threads
+# among them) under ThreadSanitizer, the fuzzers for FUZZ_SECONDS, valgrind on
+# both programs.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory test-tsan
 	$(MAKE) --no-print-directory fuzz
 	$(MAKE) --no-print-directory memcheck
 
@@ -43,6 +46,17 @@ asan: deps
 
 test-asan: asan
 	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# ThreadSanitizer, at -O1 like the AddressSanitizer build.
+TSAN_CONFIG = -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DSBM_TSAN=ON
+TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) $(TSAN_CONFIG)
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+
+test-tsan: tsan
+	$(TSAN_ENV) ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L 'unit|engine'
 
 fuzzers: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -73,4 +87,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) out
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) out

@@ -1,12 +1,10 @@
 #include "announced_messages.h"
 
-#include "synthesizer.h"
-
 namespace orvtts {
 
 void AnnouncedMessages::Announce(const BackendVoice& voice, const std::string& text, ReadStyle style) {
   if (!WorthAnnouncing(voice) || pending_.size() >= kMaxPendingAnnouncements) return;
-  pending_.push_back(SynthesisPool::Get().Start(voice, text, style));
+  pending_.push_back(Pool().Start(voice, text, style));
 }
 
 Status AnnouncedMessages::Speak(const BackendVoice& voice, const std::string& text, ReadStyle style,
@@ -15,9 +13,10 @@ Status AnnouncedMessages::Speak(const BackendVoice& voice, const std::string& te
     if (!pending_[i]->Is(voice, text, style)) continue;
     std::shared_ptr<SpokenMessage> message = std::move(pending_[i]);
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-    return SynthesisPool::Get().Write(message.get(), output);
+    return Pool().Write(message.get(), output);
   }
-  return orvtts::Speak(voice, text, style, output);
+  std::shared_ptr<SpokenMessage> unannounced = Pool().Start(voice, text, style);
+  return Pool().Write(unannounced.get(), output);
 }
 
 }  // namespace orvtts

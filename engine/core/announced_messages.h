@@ -25,8 +25,12 @@ constexpr size_t kMaxPendingAnnouncements = 256;
 
 class AnnouncedMessages {
  public:
+  // Speaks through pool, or the process's SynthesisPool (taken at first use,
+  // so that it comes after the voices and ends before them).
+  explicit AnnouncedMessages(SynthesisPool* pool = nullptr) : pool_(pool) {}
+
   // Whether announcing for voice would do anything: worth decoding the text.
-  static bool WorthAnnouncing(const BackendVoice& voice) { return SynthesisPool::Get().SpeaksAhead(voice); }
+  bool WorthAnnouncing(const BackendVoice& voice) { return Pool().SpeaksAhead(voice); }
 
   void Announce(const BackendVoice& voice, const std::string& text, ReadStyle style);
 
@@ -35,6 +39,9 @@ class AnnouncedMessages {
   Status Speak(const BackendVoice& voice, const std::string& text, ReadStyle style, AudioOutput* output);
 
  private:
+  SynthesisPool& Pool() { return pool_ != nullptr ? *pool_ : SynthesisPool::Get(); }
+
+  SynthesisPool* pool_;
   std::deque<std::shared_ptr<SpokenMessage>> pending_;
 };
 

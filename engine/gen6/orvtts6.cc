@@ -267,7 +267,7 @@ Status Announce(TTS6InstanceRec* instance, const char* text, int32_t inputKind, 
   const orvtts::BackendVoice& voice = *instance->voice->voice.backend;
   std::string utf8;
   // A text the read will refuse is not worth speaking ahead; the read reports it.
-  if (!orvtts::AnnouncedMessages::WorthAnnouncing(voice) || !DecodeInput(text, inputKind, &utf8).ok()) {
+  if (!instance->announced.WorthAnnouncing(voice) || !DecodeInput(text, inputKind, &utf8).ok()) {
     return Status::Ok();
   }
   instance->announced.Announce(voice, utf8, StyleOf(readMode));

@@ -277,7 +277,7 @@ TTS7Status ttsAnnounce(TTS7Reader handle, const char* text, int32_t length, int3
     const orvtts::BackendVoice& voice = *reader->persona.backend;
     std::string utf8;
     // A text the read will refuse is not worth speaking ahead; the read reports it.
-    if (!orvtts::AnnouncedMessages::WorthAnnouncing(voice) ||
+    if (!reader->announced.WorthAnnouncing(voice) ||
         !DecodeInput(*reader, text, length, fileList, &utf8).ok()) {
       return Status::Ok();
     }

@@ -1,0 +1,193 @@
+#include "synthesis_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "announced_messages.h"
+#include "fixed_random_sequence.h"
+#include "voice_registry.h"
+
+namespace orvtts {
+namespace {
+
+// Every Write as it came: the same calls mean the same file.
+class RecordingOutput : public AudioOutput {
+ public:
+  Status Write(const int16_t* samples, size_t count, int sourceRate) override {
+    writes.emplace_back(samples, samples + count);
+    writes.back().push_back(static_cast<int16_t>(sourceRate));
+    return Status::Ok();
+  }
+  Status Finish() override { return Status::Ok(); }
+
+  std::vector<std::vector<int16_t>> writes;
+};
+
+// Speaks from the text and its own random sequence, as the real backends
+// draw noise. "fail" fails the piece; "oom" runs out of memory in any
+// thread but the test's own.
+class ScriptedVoice : public BackendVoice {
+ public:
+  ScriptedVoice() : BackendVoice("scripted", "test", {"en"}), caller_(std::this_thread::get_id()) {}
+  int sampleRate() const override { return 8000; }
+  bool SpeaksInAnyThread() const override { return true; }
+  Status Synthesize(const std::string& text, std::vector<int16_t>* samples) const override {
+    if (text.find("fail") != std::string::npos) {
+      return Status::Fail(ErrorCode::Synthesis, "scripted failure on \"" + text + "\"");
+    }
+    if (text.find("oom") != std::string::npos && std::this_thread::get_id() != caller_) throw std::bad_alloc();
+    FixedRandomSequence ownNoise;
+    for (char c : text) samples->push_back(static_cast<int16_t>(c * 31 + rand() % 97));
+    return Status::Ok();
+  }
+
+ private:
+  std::thread::id caller_;
+};
+
+struct Read {
+  std::string text;
+  ReadStyle style;
+  bool announced;
+};
+
+struct Outcome {
+  std::vector<int> statuses;
+  std::vector<std::string> messages;
+  std::vector<std::vector<std::vector<int16_t>>> writes;
+};
+
+// Announces the announced reads in order, then reads them all; announced
+// reads that are skipped are among them.
+Outcome ReadAll(SynthesisPool* pool, const BackendVoice& voice, const std::vector<Read>& reads,
+                const std::vector<std::string>& skipped) {
+  AnnouncedMessages announced(pool);
+  for (const Read& read : reads) {
+    if (read.announced) announced.Announce(voice, read.text, read.style);
+  }
+  for (const std::string& text : skipped) announced.Announce(voice, text, ReadStyle::Flowing);
+  Outcome outcome;
+  for (const Read& read : reads) {
+    RecordingOutput output;
+    Status status = announced.Speak(voice, read.text, read.style, &output);
+    outcome.statuses.push_back(status.value());
+    outcome.messages.push_back(status.message());
+    outcome.writes.push_back(output.writes);
+  }
+  return outcome;
+}
+
+std::string Words(const char* word, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::string(word) + (i % 9 == 8 ? ". " : " ");
+  return text;
+}
+
+void ExpectSameOutcome(const Outcome& one, const Outcome& many, const std::string& what) {
+  EXPECT_EQ(one.statuses, many.statuses) << what;
+  EXPECT_EQ(one.messages, many.messages) << what;
+  EXPECT_EQ(one.writes, many.writes) << what;
+}
+
+TEST(SynthesisPool, ManyThreadsWriteWhatOneThreadWrites) {
+  ScriptedVoice voice;
+  const std::vector<Read> reads = {
+      {"Good morning.", ReadStyle::Flowing, true},
+      {Words("lengthy", 900), ReadStyle::Flowing, true},  // several pieces
+      {"   \t ", ReadStyle::Flowing, true},               // blanks: the short silence
+      {"first line\nsecond line\n\nthird", ReadStyle::Lines, true},
+      {"not announced", ReadStyle::Flowing, false},
+      {"a piece that will fail here", ReadStyle::Flowing, true},
+      {Words("long", 700) + " fail " + Words("after", 700), ReadStyle::Flowing, true},
+      {Words("oom", 500), ReadStyle::Lines, true},
+      {"Good morning.", ReadStyle::Lines, true},
+  };
+  const std::vector<std::string> skipped = {"announced but never read", Words("dropped", 800)};
+  SynthesisPool onePool(1, kAheadBudgetBytes);
+  Outcome one = ReadAll(&onePool, voice, reads, skipped);
+  EXPECT_EQ(one.statuses, (std::vector<int>{0, 0, 0, 0, 0, 19, 19, 0, 0}));
+  EXPECT_GT(one.writes[1].size(), 2u);
+  std::vector<int16_t> silence(1600, 0);  // 200 ms at 8000 Hz
+  silence.push_back(8000);
+  EXPECT_EQ(one.writes[2], std::vector<std::vector<int16_t>>{silence});
+  for (int threads : {2, 8}) {
+    for (size_t budget : {size_t{1}, kAheadBudgetBytes}) {
+      SynthesisPool manyPool(threads, budget);
+      ExpectSameOutcome(one, ReadAll(&manyPool, voice, reads, skipped),
+                        std::to_string(threads) + " threads, budget " + std::to_string(budget));
+    }
+  }
+}
+
+TEST(SynthesisPool, AnnouncementsOfAnotherVoiceOrStyleAreNotTaken) {
+  ScriptedVoice voice;
+  ScriptedVoice other;
+  SynthesisPool pool(4, kAheadBudgetBytes);
+  AnnouncedMessages announced(&pool);
+  announced.Announce(other, "Hello there.", ReadStyle::Flowing);
+  announced.Announce(voice, "Hello there.", ReadStyle::Lines);
+  RecordingOutput fromAnnouncement;
+  RecordingOutput direct;
+  ASSERT_TRUE(announced.Speak(voice, "Hello there.", ReadStyle::Flowing, &fromAnnouncement).ok());
+  SynthesisPool onePool(1, kAheadBudgetBytes);
+  std::shared_ptr<SpokenMessage> message = onePool.Start(voice, "Hello there.", ReadStyle::Flowing);
+  ASSERT_TRUE(onePool.Write(message.get(), &direct).ok());
+  EXPECT_EQ(fromAnnouncement.writes, direct.writes);
+}
+
+TEST(SynthesisPool, ThreadsFromTheEnvironmentElseTheCores) {
+  const char* saved = std::getenv("ORVTTS_THREADS");
+  std::string kept = saved != nullptr ? saved : "";
+  struct Case {
+    const char* value;
+    int threads;  // 0: the cores
+  };
+  const Case cases[] = {{"1", 1}, {"6", 6}, {"100000", kMaxThreads}, {"0", 0}, {"-3", 0}, {"4x", 0}, {"", 0}};
+  ::unsetenv("ORVTTS_THREADS");
+  int cores = ConfiguredThreads();
+  EXPECT_GE(cores, 1);
+  for (const Case& c : cases) {
+    ::setenv("ORVTTS_THREADS", c.value, 1);
+    EXPECT_EQ(ConfiguredThreads(), c.threads != 0 ? c.threads : cores) << "\"" << c.value << "\"";
+  }
+  if (saved != nullptr) {
+    ::setenv("ORVTTS_THREADS", kept.c_str(), 1);
+  } else {
+    ::unsetenv("ORVTTS_THREADS");
+  }
+}
+
+const BackendVoice& RegisteredVoice(const char* name) {
+  SpeakingVoice voice;
+  Status status = VoiceRegistry::Get().Find(name, "", &voice);
+  EXPECT_TRUE(status.ok()) << status.message();
+  return *voice.backend;
+}
+
+// The real backends: the Flite voices in worker threads, eSpeak NG in the
+// caller's; the same samples either way.
+TEST(SynthesisPool, EveryBackendGivesTheSameSamplesInAnyThread) {
+  const std::vector<Read> reads = {
+      {"Good morning, everybody.", ReadStyle::Flowing, true},
+      {"one\ntwo three\nfour five six", ReadStyle::Lines, true},
+      {Words("station", 260), ReadStyle::Flowing, true},  // two pieces
+      {"Good morning, everybody.", ReadStyle::Flowing, true},
+  };
+  SynthesisPool onePool(1, kAheadBudgetBytes);
+  SynthesisPool manyPool(6, 4 * 1024 * 1024);
+  for (const char* name : {"rms", "kal16", "kal", "slt", "awb", "de"}) {
+    const BackendVoice& voice = RegisteredVoice(name);
+    EXPECT_EQ(manyPool.SpeaksAhead(voice), voice.backend() == "Flite") << name;
+    Outcome one = ReadAll(&onePool, voice, reads, {});
+    EXPECT_EQ(one.statuses, std::vector<int>(reads.size(), 0)) << name;
+    ExpectSameOutcome(one, ReadAll(&manyPool, voice, reads, {}), name);
+  }
+}
+
+}  // namespace
+}  // namespace orvtts

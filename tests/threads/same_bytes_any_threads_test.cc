@@ -1,0 +1,91 @@
+// Whatever the number of worker threads, both programs write the same console
+// text, the same files with the same bytes, and end with the same status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "temp_dir.h"
+
+namespace {
+
+const char kPrompts[] =
+    "Welcome to the city library.\n"
+    "Your call is important to us; please hold the line.\n"
+    "\n"
+    "Press one for opening hours, two for renewals.\n"
+    "The number you have dialled is not in service.\n"
+    "Good morning.\n"
+    "Thank you for calling, goodbye.\n"
+    "Seven wizards quietly box under grey skies.\n"
+    "Good morning.\n"
+    "Please wait while we connect you to an agent.\n";
+
+// A text long enough to be cut into several pieces.
+std::string Chapter() {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "Sentence number " + std::to_string(i) + " of a rather long chapter.\n";
+  return text;
+}
+
+struct RunResult {
+  ProgramRun program;
+  std::vector<std::string> files;
+  std::vector<std::string> contents;
+};
+
+// Runs program in a fresh directory holding the inputs, with threads workers.
+RunResult RunWith(const std::string& program, const std::vector<std::string>& args, const char* threads) {
+  TempDir dir;
+  dir.Write("prompts.txt", kPrompts);
+  dir.Write("chapter.txt", Chapter());
+  dir.Write("texts.txt", "chapter.txt\nmissing.txt\nchapter.txt\n");
+  ProgramCall call;
+  call.program = program;
+  call.args = args;
+  call.cwd = dir.path();
+  call.env = {std::string("ORVTTS_THREADS=") + threads};
+  call.stdinKind = StdinKind::Closed;
+  RunResult run;
+  run.program = RunProgram(call);
+  run.files = dir.List();
+  for (const std::string& name : run.files) run.contents.push_back(dir.Read(name));
+  return run;
+}
+
+struct Case {
+  const char* what;
+  bool gen7;
+  std::vector<std::string> args;
+};
+
+TEST(SameBytesAnyThreads, BothProgramsEveryBackend) {
+  const Case cases[] = {
+      {"gen6 rms", false, {"-v", "rms", "-o", "p", "prompts.txt"}},
+      {"gen6 kal16 Mu-law", false, {"-v", "kal16", "-c", "u", "-o", "p", "prompts.txt"}},
+      {"gen6 kal A-law raw", false, {"-v", "kal", "-c", "a", "-e", "raw", "prompts.txt"}},
+      {"gen6 slt", false, {"-v", "slt", "-o", "p", "prompts.txt"}},
+      {"gen6 awb", false, {"-v", "awb", "-o", "p", "prompts.txt"}},
+      {"gen6 eSpeak NG", false, {"-v", "en-us", "-o", "p", "prompts.txt"}},
+      {"gen6 text files", false, {"-n", "texts.txt"}},
+      {"gen6 single file", false, {"-x", "chapter.txt"}},
+      {"gen7 Serevino", true, {"-o", "p", "prompts.txt"}},
+      {"gen7 rms 8 kHz Mu-law stereo", true, {"-v", "rms", "-f", "8000", "-c", "u", "-s", "2", "prompts.txt"}},
+      {"gen7 eSpeak NG", true, {"-v", "Serevino", "-l", "de", "-o", "d", "prompts.txt"}},
+      {"gen7 text files", true, {"-n", "-f", "16000", "texts.txt"}},
+  };
+  for (const Case& c : cases) {
+    const std::string program = c.gen7 ? SBM7_PATH : SBM6_PATH;
+    RunResult one = RunWith(program, c.args, "1");
+    RunResult many = RunWith(program, c.args, "6");
+    EXPECT_GT(one.files.size(), 3u) << c.what << "\n" << one.program.err;
+    EXPECT_EQ(one.program.status, many.program.status) << c.what;
+    EXPECT_EQ(one.program.err, many.program.err) << c.what;
+    EXPECT_EQ(one.program.out, many.program.out) << c.what;
+    EXPECT_EQ(one.files, many.files) << c.what;
+    EXPECT_TRUE(one.contents == many.contents) << c.what << ": the files differ";
+  }
+}
+
+}  // namespace
