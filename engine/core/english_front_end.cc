@@ -1,12 +1,11 @@
 #include "english_front_end.h"
 
 #include <cctype>
-#include <csetjmp>
 #include <cstring>
 #include <mutex>
 
+#include "flite_threads.h"
 #include "flite_voices.h"
-#include "stderr_capture.h"
 
 namespace orvtts {
 namespace {
@@ -84,21 +83,20 @@ cst_voice* AnalysisVoice() {
   return voice;
 }
 
-// Flite ends the process on an internal error unless cst_errjmp points at a
-// jump buffer; with one it jumps back here and the analysis fails instead.
-// Only Flite's frames lie between the setjmp and the jump.
+// Flite ends the process on an internal error unless it is guarded; guarded,
+// it jumps back and the analysis fails instead.
 bool AnalyseGuarded(cst_utterance* utterance, cst_voice* voice) {
-  std::jmp_buf guard;
-  std::jmp_buf* outer = cst_errjmp;
-  volatile bool analysed = false;
-  cst_errjmp = &guard;
-  if (setjmp(guard) == 0) {
-    utt_init(utterance, voice);
-    apply_synth_method(utterance, kAnalysis);
-    analysed = true;
-  }
-  cst_errjmp = outer;
-  return analysed;
+  struct Call {
+    cst_utterance* utterance;
+    cst_voice* voice;
+  } call{utterance, voice};
+  return CallFliteGuarded(
+      [](void* context) {
+        Call* c = static_cast<Call*>(context);
+        utt_init(c->utterance, c->voice);
+        apply_synth_method(c->utterance, kAnalysis);
+      },
+      &call);
 }
 
 // Flite's own bound on the tokens of one utterance.
@@ -145,7 +143,7 @@ std::mutex analysing;
 
 Status AnalyseEnglish(const std::string& text, std::vector<Utterance>* sentences) {
   std::lock_guard<std::mutex> oneAtATime(analysing);
-  StderrCapture flitesOwnMessages;
+  FliteMessages flitesOwnMessages;
   cst_voice* voice = AnalysisVoice();
   *sentences = SentencesOf(text, voice);
   for (Utterance& sentence : *sentences) {

@@ -24,7 +24,7 @@ using Utterance = std::unique_ptr<cst_utterance, UtteranceDeleter>;
 
 // Analyses text (UTF-8), sentence by sentence, into *sentences. Callable
 // from any thread; Flite's analysis itself runs on one thread at a time,
-// since its error exit is process-wide.
+// since its analysis voice is one for the process.
 Status AnalyseEnglish(const std::string& text, std::vector<Utterance>* sentences);
 
 }  // namespace orvtts

@@ -75,22 +75,37 @@ FliteMessages::~FliteMessages() { threadMessages = saved_; }
 
 std::string FliteMessages::Text() const { return OnOneLine(fallback_ != nullptr ? fallback_->Text() : text_); }
 
-FliteSpoken SynthesizeGuarded(const char* text, cst_voice* voice) {
+bool CallFliteGuarded(void (*call)(void*), void* context) {
   std::jmp_buf guard;
   std::jmp_buf* outerGuard = threadGuard;
   std::jmp_buf* outerTarget = cst_errjmp;
-  cst_utterance* volatile utterance = nullptr;
-  const cst_wave* volatile wave = nullptr;
+  volatile bool completed = false;
   threadGuard = &guard;
   // Without our jump, Flite's goes straight to this guard: one thread only.
   if (!FliteThreadsBound()) cst_errjmp = &guard;
   if (setjmp(guard) == 0) {
-    utterance = flite_synth_text(text, voice);
-    if (utterance != nullptr) wave = utt_wave(utterance);
+    call(context);
+    completed = true;
   }
   if (!FliteThreadsBound()) cst_errjmp = outerTarget;
   threadGuard = outerGuard;
-  return {utterance, wave};
+  return completed;
+}
+
+FliteSpoken SynthesizeGuarded(const char* text, cst_voice* voice) {
+  struct Call {
+    const char* text;
+    cst_voice* voice;
+    FliteSpoken spoken;
+  } call{text, voice, {}};
+  CallFliteGuarded(
+      [](void* context) {
+        Call* c = static_cast<Call*>(context);
+        c->spoken.utterance = flite_synth_text(c->text, c->voice);
+        if (c->spoken.utterance != nullptr) c->spoken.wave = utt_wave(c->spoken.utterance);
+      },
+      &call);
+  return call.spoken;
 }
 
 }  // namespace orvtts

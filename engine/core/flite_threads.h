@@ -43,9 +43,13 @@ class FliteMessages {
   std::unique_ptr<StderrCapture> fallback_;  // where the engine's cst_errmsg is not bound
 };
 
+// Runs call(context), Flite code, so that an internal error of Flite returns
+// here, in this thread: false then. Only frames without destructors to run
+// may lie between the guard and Flite's jump.
+bool CallFliteGuarded(void (*call)(void*), void* context);
+
 // Flite's synthesis of text; on an internal error of Flite, an utterance
-// without a wave or none at all. Only plain C frames lie between the guard
-// and Flite's jump.
+// without a wave or none at all.
 struct FliteSpoken {
   cst_utterance* utterance = nullptr;
   const cst_wave* wave = nullptr;  // the utterance's own: flite_text_to_wave would copy it

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "english_front_end.h"
+#include "flite_threads.h"
 #include "hts_labels.h"
 
 #ifndef ORVTTS_HTS_VOICE
@@ -135,6 +136,9 @@ class HtsVoice : public BackendVoice {
   explicit HtsVoice(std::string path) : BackendVoice("slt-hts", "HTS", {"en-us", "en"}), path_(std::move(path)) {}
 
   int sampleRate() const override { return kHtsSampleRate; }
+  // Every thread speaks with an hts_engine of its own; the analysis before it
+  // is guarded per thread (flite_threads).
+  bool SpeaksInAnyThread() const override { return FliteThreadsBound(); }
 
  protected:
   Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {

@@ -36,7 +36,9 @@ class ScriptedVoice : public BackendVoice {
   ScriptedVoice() : BackendVoice("scripted", "test", {"en"}), caller_(std::this_thread::get_id()) {}
   int sampleRate() const override { return 8000; }
   bool SpeaksInAnyThread() const override { return true; }
-  Status Synthesize(const std::string& text, std::vector<int16_t>* samples) const override {
+
+ protected:
+  Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
     if (text.find("fail") != std::string::npos) {
       return Status::Fail(ErrorCode::Synthesis, "scripted failure on \"" + text + "\"");
     }
@@ -169,8 +171,8 @@ const BackendVoice& RegisteredVoice(const char* name) {
   return *voice.backend;
 }
 
-// The real backends: the Flite voices in worker threads, eSpeak NG in the
-// caller's; the same samples either way.
+// The real backends: the Flite and HTS voices in worker threads, eSpeak NG in
+// the caller's; the same samples either way.
 TEST(SynthesisPool, EveryBackendGivesTheSameSamplesInAnyThread) {
   const std::vector<Read> reads = {
       {"Good morning, everybody.", ReadStyle::Flowing, true},
@@ -180,9 +182,9 @@ TEST(SynthesisPool, EveryBackendGivesTheSameSamplesInAnyThread) {
   };
   SynthesisPool onePool(1, kAheadBudgetBytes);
   SynthesisPool manyPool(6, 4 * 1024 * 1024);
-  for (const char* name : {"rms", "kal16", "kal", "slt", "awb", "de"}) {
+  for (const char* name : {"rms", "kal16", "kal", "slt", "awb", "slt-hts", "de"}) {
     const BackendVoice& voice = RegisteredVoice(name);
-    EXPECT_EQ(manyPool.SpeaksAhead(voice), voice.backend() == "Flite") << name;
+    EXPECT_EQ(manyPool.SpeaksAhead(voice), voice.backend() != "eSpeak NG") << name;
     Outcome one = ReadAll(&onePool, voice, reads, {});
     EXPECT_EQ(one.statuses, std::vector<int>(reads.size(), 0)) << name;
     ExpectSameOutcome(one, ReadAll(&manyPool, voice, reads, {}), name);

@@ -2,6 +2,7 @@
 // text, the same files with the same bytes, and end with the same status.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,37 +56,45 @@ RunResult RunWith(const std::string& program, const std::vector<std::string>& ar
 }
 
 struct Case {
-  const char* what;
+  const char* name;
   bool gen7;
   std::vector<std::string> args;
 };
 
-TEST(SameBytesAnyThreads, BothProgramsEveryBackend) {
-  const Case cases[] = {
-      {"gen6 rms", false, {"-v", "rms", "-o", "p", "prompts.txt"}},
-      {"gen6 kal16 Mu-law", false, {"-v", "kal16", "-c", "u", "-o", "p", "prompts.txt"}},
-      {"gen6 kal A-law raw", false, {"-v", "kal", "-c", "a", "-e", "raw", "prompts.txt"}},
-      {"gen6 slt", false, {"-v", "slt", "-o", "p", "prompts.txt"}},
-      {"gen6 awb", false, {"-v", "awb", "-o", "p", "prompts.txt"}},
-      {"gen6 eSpeak NG", false, {"-v", "en-us", "-o", "p", "prompts.txt"}},
-      {"gen6 text files", false, {"-n", "texts.txt"}},
-      {"gen6 single file", false, {"-x", "chapter.txt"}},
-      {"gen7 Serevino", true, {"-o", "p", "prompts.txt"}},
-      {"gen7 rms 8 kHz Mu-law stereo", true, {"-v", "rms", "-f", "8000", "-c", "u", "-s", "2", "prompts.txt"}},
-      {"gen7 eSpeak NG", true, {"-v", "Serevino", "-l", "de", "-o", "d", "prompts.txt"}},
-      {"gen7 text files", true, {"-n", "-f", "16000", "texts.txt"}},
-  };
-  for (const Case& c : cases) {
-    const std::string program = c.gen7 ? SBM7_PATH : SBM6_PATH;
-    RunResult one = RunWith(program, c.args, "1");
-    RunResult many = RunWith(program, c.args, "6");
-    EXPECT_GT(one.files.size(), 3u) << c.what << "\n" << one.program.err;
-    EXPECT_EQ(one.program.status, many.program.status) << c.what;
-    EXPECT_EQ(one.program.err, many.program.err) << c.what;
-    EXPECT_EQ(one.program.out, many.program.out) << c.what;
-    EXPECT_EQ(one.files, many.files) << c.what;
-    EXPECT_TRUE(one.contents == many.contents) << c.what << ": the files differ";
-  }
+const Case kCases[] = {
+    {"Gen6Rms", false, {"-v", "rms", "-o", "p", "prompts.txt"}},
+    {"Gen6Kal16MuLaw", false, {"-v", "kal16", "-c", "u", "-o", "p", "prompts.txt"}},
+    {"Gen6KalALawRaw", false, {"-v", "kal", "-c", "a", "-e", "raw", "prompts.txt"}},
+    {"Gen6Slt", false, {"-v", "slt", "-o", "p", "prompts.txt"}},
+    {"Gen6Awb", false, {"-v", "awb", "-o", "p", "prompts.txt"}},
+    {"Gen6Hts", false, {"-v", "slt-hts", "-c", "a", "-o", "p", "prompts.txt"}},
+    {"Gen6Espeak", false, {"-v", "en-us", "-o", "p", "prompts.txt"}},
+    {"Gen6TextFiles", false, {"-n", "texts.txt"}},
+    {"Gen6SingleFile", false, {"-x", "chapter.txt"}},
+    {"Gen7SerevinoHts", true, {"-o", "p", "prompts.txt"}},
+    {"Gen7Rms8kMuLawStereo", true, {"-v", "rms", "-f", "8000", "-c", "u", "-s", "2", "prompts.txt"}},
+    {"Gen7Espeak", true, {"-v", "Serevino", "-l", "de", "-o", "d", "prompts.txt"}},
+    {"Gen7TextFiles", true, {"-n", "-v", "kal16", "-f", "16000", "texts.txt"}},
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class SameBytesAnyThreads : public testing::TestWithParam<Case> {};
+
+TEST_P(SameBytesAnyThreads, OneThreadAndSix) {
+  const Case& c = GetParam();
+  const std::string program = c.gen7 ? SBM7_PATH : SBM6_PATH;
+  RunResult one = RunWith(program, c.args, "1");
+  RunResult many = RunWith(program, c.args, "6");
+  EXPECT_GT(one.files.size(), 3u) << one.program.err;
+  EXPECT_EQ(one.program.status, many.program.status);
+  EXPECT_EQ(one.program.err, many.program.err);
+  EXPECT_EQ(one.program.out, many.program.out);
+  EXPECT_EQ(one.files, many.files);
+  EXPECT_TRUE(one.contents == many.contents) << "the files differ";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothProgramsEveryBackend, SameBytesAnyThreads, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
