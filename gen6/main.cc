@@ -13,6 +13,7 @@
 #include "engine_message.h"
 #include "help6.h"
 #include "input_file.h"
+#include "line_ahead.h"
 #include "option_list.h"
 #include "option_scanner.h"
 #include "option_value.h"
@@ -227,9 +228,9 @@ void DropRestOfLine(std::FILE* input) {
 enum LineOutcome { LINE_READ, LINE_EMPTY, LINE_TOO_LONG, END_OF_INPUT };
 
 // Reads the next line into line (LINE_BUFFER_SIZE bytes) and removes its line
-// end. Of a line too long to speak the rest is dropped as well (generation 7
-// speaks a long line in pieces instead).
-LineOutcome ReadLine(std::FILE* input, char* line) {
+// end; returns its LineOutcome. Of a line too long to speak the rest is
+// dropped as well (generation 7 speaks a long line in pieces instead).
+int ReadLine(std::FILE* input, char* line) {
   line[TOO_LONG_MARK] = '\0';
   if (std::fgets(line, LINE_BUFFER_SIZE, input) == nullptr) return END_OF_INPUT;
   // An over-long line goes whole: speaking its remainder as a message of its
@@ -243,13 +244,25 @@ LineOutcome ReadLine(std::FILE* input, char* line) {
   return LINE_READ;
 }
 
+// Where the lines read ahead are announced.
+struct LineAnnouncer {
+  TTS6Instance instance;
+  const Gen6Settings* settings;
+};
+
+void AnnounceLine(void* engine, int outcome, const char* line) {
+  const LineAnnouncer* announcer = static_cast<const LineAnnouncer*>(engine);
+  if (outcome != LINE_READ) return;
+  ttsAnnounce(announcer->instance, line, announcer->settings->inputKind, announcer->settings->readMode);
+}
+
 // Speaks every non-empty line up to the end of input. Returns 0, or the
 // engine's code of a fatal destination failure.
-TTS6Status RunMessageLoop(TTS6Instance instance, const Gen6Settings* settings, std::FILE* input, bool fromStdin,
+TTS6Status RunMessageLoop(TTS6Instance instance, const Gen6Settings* settings, LineAhead* input, bool fromStdin,
                           char* line, char* outputName, uint32_t* messageNumber) {
   *messageNumber = 1;
   for (;;) {
-    switch (ReadLine(input, line)) {
+    switch (NextLine(input, line)) {
       case END_OF_INPUT: return 0;
       case LINE_EMPTY: break;
       case LINE_TOO_LONG: ReportTooLong(settings, fromStdin, *messageNumber); break;
@@ -324,7 +337,10 @@ int main(int argc, char* argv[]) {
     std::snprintf(line, sizeof line, "%s", operand);
     status = SpeakLine(instance, &settings, fromStdin, line, outputName, &messageNumber);
   } else {
-    status = RunMessageLoop(instance, &settings, input, fromStdin, line, outputName, &messageNumber);
+    LineAnnouncer announcer = {instance, &settings};
+    LineAhead lines;
+    StartLineAhead(&lines, input, sizeof line, ReadLine, END_OF_INPUT, AnnounceLine, &announcer);
+    status = RunMessageLoop(instance, &settings, &lines, fromStdin, line, outputName, &messageNumber);
   }
 
   ttsDeleteSession(nullptr);

@@ -10,6 +10,7 @@
 #include "engine_message.h"
 #include "help7.h"
 #include "input_file.h"
+#include "line_ahead.h"
 #include "option_list.h"
 #include "option_scanner.h"
 #include "option_value.h"
@@ -104,17 +105,31 @@ TTS7Status SetDestination(TTS7Reader reader, const Gen7Settings* settings, const
                      nullptr);
 }
 
+// What one read of the input yields.
+enum LineOutcome { LINE_READ, END_OF_INPUT };
+
 // Reads the next non-empty line into line (LINE_SIZE bytes) and removes its
-// line end. Returns false at the end of input; a read error ends it alike. A
+// line end; returns its LineOutcome. A read error ends the input alike. A
 // longer line comes in pieces, each a message (generation 6 skips it whole).
-bool ReadLine(std::FILE* input, char* line) {
+int ReadLine(std::FILE* input, char* line) {
   while (std::fgets(line, LINE_SIZE, input) != nullptr) {
     if (line[0] == '\0' || line[0] == '\n') continue;
     const size_t length = std::strlen(line);
     if (line[length - 1] == '\n') line[length - 1] = '\0';
-    return true;
+    return LINE_READ;
   }
-  return false;
+  return END_OF_INPUT;
+}
+
+// Where the lines read ahead are announced.
+struct LineAnnouncer {
+  TTS7Reader reader;
+  int32_t fileList;
+};
+
+void AnnounceLine(void* engine, int outcome, const char* line) {
+  const LineAnnouncer* announcer = static_cast<const LineAnnouncer*>(engine);
+  if (outcome == LINE_READ) ttsAnnounce(announcer->reader, line, 0, announcer->fileList);
 }
 
 // A report that cannot be written ends the run, with this message: the run
@@ -126,8 +141,11 @@ void WriteReportsLost() { std::fprintf(stderr, "Unable to write to standard outp
 TTS7Status SpeakLines(TTS7Reader reader, const Gen7Settings* settings, std::FILE* input, char* outputName) {
   const bool withPrefix = settings->prefix[0] != '\0';
   char line[LINE_SIZE];
+  LineAnnouncer announcer = {reader, settings->fileList};
+  LineAhead lines;
+  StartLineAhead(&lines, input, sizeof line, ReadLine, END_OF_INPUT, AnnounceLine, &announcer);
   int32_t fileNumber = 0;
-  while (ReadLine(input, line)) {
+  while (NextLine(&lines, line) == LINE_READ) {
     if (!withPrefix) {
       const int naming = FileNameDerive(outputName, line, settings->fileList, settings->extension);
       if (naming == FILE_NAME_TOO_LONG) std::fputs("Output file name too long, message skipped\n", stderr);

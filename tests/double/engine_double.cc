@@ -114,6 +114,11 @@ void Trace(const std::string& line) {
   close(fd);
 }
 
+void TraceAnnouncement(const std::string& line) {
+  const char* wanted = std::getenv("ORVTTS_TRACE_ANNOUNCEMENTS");
+  if (wanted != nullptr && *wanted != '\0') Trace(line);
+}
+
 std::int32_t ScriptedFailure(const char* operation) {
   ErrnoGuard keepErrno;
   static std::map<std::string, long> callCounts;

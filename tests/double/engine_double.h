@@ -4,6 +4,8 @@
 //
 // Environment, read at every call:
 //   ORVTTS_TRACE    file that every call appends one line to; no trace when unset or empty
+//   ORVTTS_TRACE_ANNOUNCEMENTS  when set and not empty, ttsAnnounce calls are traced
+//                   too (they are left out otherwise: they change nothing observable)
 //   ORVTTS_FAIL     comma-separated rules "op#N=code" (the N-th call of op, from 1) or
 //                   "op=code" (every call of op); the first rule that matches wins,
 //                   malformed rules are ignored
@@ -39,6 +41,9 @@ std::string Number(std::uint32_t value);
 // Appends line and a newline to the trace file. Opened and closed for every
 // line, so a fork or a crash keeps what was written.
 void Trace(const std::string& line);
+
+// Trace for a ttsAnnounce call, where ORVTTS_TRACE_ANNOUNCEMENTS asks for it.
+void TraceAnnouncement(const std::string& line);
 
 // Counts this call of operation and returns the code its scripted failure
 // asks for, 0 when none applies.

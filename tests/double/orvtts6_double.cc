@@ -118,6 +118,14 @@ TTS6Status ttsRead(TTS6Instance instance, const char* text, int32_t inputKind, i
   return TTS6_E_NO_MEMORY;
 }
 
+TTS6Status ttsAnnounce(TTS6Instance instance, const char* text, int32_t inputKind, int32_t readMode) try {
+  TraceAnnouncement("ttsAnnounce(" + Instance(instance) + ", " + Quoted(text) + ", " + Number(inputKind) + ", " +
+                    Number(readMode) + ")");
+  return 0;
+} catch (...) {
+  return TTS6_E_NO_MEMORY;
+}
+
 const char* ttsGetError(TTS6Instance instance) try {
   Trace("ttsGetError(" + Instance(instance) + ")");
   state.errorText = FailureMessage(state.lastFailure);

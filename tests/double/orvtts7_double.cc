@@ -43,6 +43,13 @@ TTS7Double state;
 
 std::string Reader(TTS7Reader reader) { return HandleArgument(reader, &readerObject, "reader"); }
 
+// The bytes of a text that the engine would read: length of them, or all up
+// to the terminator for 0.
+std::size_t ShownLength(const char* text, int32_t length) {
+  if (text == nullptr) return 0;
+  return length > 0 ? strnlen(text, static_cast<std::size_t>(length)) : std::strlen(text);
+}
+
 TTS7Status Failed(const char* operation, TTS7Status code) {
   state.lastFailure = operation;
   return code;
@@ -118,12 +125,18 @@ TTS7Status ttsSetAudio(TTS7Reader reader, const char* kind, const char* name, in
 }
 
 TTS7Status ttsRead(TTS7Reader reader, const char* text, int32_t length, int32_t fileList, int32_t flags) try {
-  std::size_t shown = 0;
-  if (text != nullptr) shown = length > 0 ? strnlen(text, static_cast<std::size_t>(length)) : std::strlen(text);
-  Trace("ttsRead(" + Reader(reader) + ", " + Quoted(text, shown) + ", " + Number(length) + ", " +
+  Trace("ttsRead(" + Reader(reader) + ", " + Quoted(text, ShownLength(text, length)) + ", " + Number(length) + ", " +
         Number(fileList) + ", " + Number(flags) + ")");
   if (TTS7Status code = ScriptedFailure("ttsRead")) return Failed("ttsRead", code);
   if (state.fileDestination) WriteMarkerFile(NextFileName());
+  return 0;
+} catch (...) {
+  return TTS7_E_NO_MEMORY;
+}
+
+TTS7Status ttsAnnounce(TTS7Reader reader, const char* text, int32_t length, int32_t fileList) try {
+  TraceAnnouncement("ttsAnnounce(" + Reader(reader) + ", " + Quoted(text, ShownLength(text, length)) + ", " + Number(length) + ", " +
+                    Number(fileList) + ")");
   return 0;
 } catch (...) {
   return TTS7_E_NO_MEMORY;

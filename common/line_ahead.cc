@@ -1,0 +1,82 @@
+#include "line_ahead.h"
+
+#include <sched.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool IsRegularFile(std::FILE* input) {
+  struct stat info;
+  return fstat(fileno(input), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// ORVTTS_THREADS read as the engine reads it: a number from 1 up.
+int ThreadsFromEnvironment() {
+  const char* text = std::getenv("ORVTTS_THREADS");
+  if (text == nullptr || *text < '1' || *text > '9') return 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (*end != '\0') return 0;
+  return value > LINE_AHEAD_MAX ? LINE_AHEAD_MAX : static_cast<int>(value);
+}
+
+int UsableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  return CPU_COUNT(&cores);
+}
+
+// Reads lines into the free slots until depth lines are held or the input ends.
+void FillAhead(LineAhead* ahead) {
+  while (!ahead->ended && ahead->held < ahead->depth) {
+    const int slot = (ahead->first + ahead->held) % LINE_AHEAD_MAX;
+    const int outcome = ahead->read(ahead->input, ahead->slots[slot]);
+    ahead->outcomes[slot] = outcome;
+    ++ahead->held;
+    if (outcome == ahead->endOfInput) {
+      ahead->ended = true;
+    } else {
+      ahead->announce(ahead->engine, outcome, ahead->slots[slot]);
+    }
+  }
+}
+
+}  // namespace
+
+int LineAheadDepth() {
+  int threads = ThreadsFromEnvironment();
+  if (threads == 0) threads = UsableCores();
+  if (threads <= 1) return 0;
+  return threads >= LINE_AHEAD_MAX / 2 ? LINE_AHEAD_MAX : 2 * threads;
+}
+
+void StartLineAhead(LineAhead* ahead, std::FILE* input, size_t lineSize, LineReadFunction read, int endOfInput,
+                    LineAnnounceFunction announce, void* engine) {
+  ahead->input = input;
+  ahead->read = read;
+  ahead->endOfInput = endOfInput;
+  ahead->announce = announce;
+  ahead->engine = engine;
+  ahead->lineSize = lineSize;
+  ahead->depth = lineSize <= LINE_AHEAD_SLOT_SIZE && IsRegularFile(input) ? LineAheadDepth() : 0;
+  ahead->first = 0;
+  ahead->held = 0;
+  ahead->ended = false;
+}
+
+int NextLine(LineAhead* ahead, char* line) {
+  if (ahead->depth == 0) return ahead->read(ahead->input, line);
+  FillAhead(ahead);
+  const int slot = ahead->first;
+  const int outcome = ahead->outcomes[slot];
+  // The end stays held: every further call gives it again.
+  if (outcome == ahead->endOfInput) return outcome;
+  std::memcpy(line, ahead->slots[slot], ahead->lineSize);
+  ahead->first = (slot + 1) % LINE_AHEAD_MAX;
+  --ahead->held;
+  return outcome;
+}
