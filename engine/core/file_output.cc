@@ -187,29 +187,13 @@ class SignalsBlocked {
   sigset_t previous_;
 };
 
-// Gives the unnamed file open as fd the name path. linkat through /proc is
-// the way that needs no capability (AT_EMPTY_PATH needs CAP_DAC_READ_SEARCH).
-// linkat never replaces, so replacing goes through a hidden name and rename;
-// signals stay blocked between the two, so that only SIGKILL or a power cut
-// in those microseconds could leave the hidden name behind.
-int LinkUnnamed(int fd, const std::string& path, OnExisting onExisting) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (onExisting == OnExisting::Refuse) {
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+// Removes path if it still is the file described by own: a name we linked
+// is taken back, never another run's file that replaced it since.
+void RemoveOwn(const std::string& path, const struct stat& own) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) == 0 && info.st_dev == own.st_dev && info.st_ino == own.st_ino) {
+    ::unlink(path.c_str());
   }
-  SignalsBlocked blocked;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string hidden = HiddenName(path);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      if (errno == EEXIST) continue;
-      return errno;
-    }
-    if (::rename(hidden.c_str(), path.c_str()) == 0) return 0;
-    int error = errno;
-    ::unlink(hidden.c_str());
-    return error;
-  }
-  return EEXIST;
 }
 
 // Gives the named temporary file its final name.
@@ -260,8 +244,9 @@ class FileOutput : public AudioOutput {
   Status Failed(Status failure);
   // The failure for what the file or libsndfile reported.
   Status FileFailure();
-  // Gives the complete file its name.
+  // Closes the complete file and gives it its name.
   Status Publish();
+  Status PublishUnnamed();
   void Abandon();
 
   std::string path_;
@@ -347,26 +332,59 @@ Status FileOutput::Finish() {
   if (!file_.Flush()) return Failed(WriteFailure(path_, file_.error()));
   Status published = Publish();
   if (!published.ok()) return Failed(published);
-  if (!file_.Close()) {
-    // Published, but the system may not have all of it: not a complete file.
-    ::unlink(path_.c_str());
-    return Failed(WriteFailure(path_, file_.error()));
-  }
   finished_ = true;
   return Status::Ok();
 }
 
+// Some file systems report a lost write only when the file is closed, so the
+// file is closed before it replaces anything under its name.
 Status FileOutput::Publish() {
   if (onExisting_ == OnExisting::Replace) {
     Status replaceable = CheckReplaceable(path_);
     if (!replaceable.ok()) return replaceable;
   }
-  int error = temporaryPath_.empty() ? LinkUnnamed(file_.fd(), path_, onExisting_)
-                                     : RenameNamed(temporaryPath_, path_, onExisting_);
+  if (temporaryPath_.empty()) return PublishUnnamed();
+  if (!file_.Close()) return WriteFailure(path_, file_.error());
+  int error = RenameNamed(temporaryPath_, path_, onExisting_);
   if (error != 0) return PublishFailure(path_, error);
   temporaryPath_.clear();
   cleanup_.Release();
   return Status::Ok();
+}
+
+// The unnamed file can only be linked while open, through /proc (linkat with
+// AT_EMPTY_PATH would need CAP_DAC_READ_SEARCH). Linked straight onto a free
+// name it is ours, and taken back if closing fails. linkat never replaces, so
+// replacing links it to a hidden name, closes it and renames it; signals stay
+// blocked meanwhile, so that only SIGKILL or a power cut in that instant
+// could leave the hidden name behind.
+Status FileOutput::PublishUnnamed() {
+  const std::string self = "/proc/self/fd/" + std::to_string(file_.fd());
+  struct stat own;
+  if (::fstat(file_.fd(), &own) != 0) return WriteFailure(path_, errno);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (file_.Close()) return Status::Ok();
+    RemoveOwn(path_, own);
+    return WriteFailure(path_, file_.error());
+  }
+  if (errno != EEXIST || onExisting_ == OnExisting::Refuse) return PublishFailure(path_, errno);
+  SignalsBlocked blocked;
+  std::string hidden;
+  int linked = -1;
+  for (int attempt = 0; linked != 0 && attempt < 100; ++attempt) {
+    hidden = HiddenName(path_);
+    linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno != EEXIST) return PublishFailure(path_, errno);
+  }
+  if (linked != 0) return PublishFailure(path_, EEXIST);
+  if (!file_.Close()) {
+    ::unlink(hidden.c_str());
+    return WriteFailure(path_, file_.error());
+  }
+  if (::rename(hidden.c_str(), path_.c_str()) == 0) return Status::Ok();
+  int error = errno;
+  ::unlink(hidden.c_str());
+  return PublishFailure(path_, error);
 }
 
 // An unnamed file in directory, or -1 with errno set. A file system that
