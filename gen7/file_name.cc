@@ -34,6 +34,9 @@ bool WriteCandidateSuffix(char* output, size_t baseLength, int k, const char* ex
 }  // namespace
 
 int FileNameTemplate(char* output, const char* prefix, const char* extension) {
+  if (std::strstr(extension, TTS7_TEMPLATE_MARK) != nullptr || std::strchr(extension, '/') != nullptr) {
+    return FILE_NAME_BAD_EXTENSION;
+  }
   const int written = std::snprintf(output, OUTPUT_NAME_SIZE, "%s???.%s", prefix, extension);
   return written >= 0 && written < OUTPUT_NAME_SIZE ? FILE_NAME_MADE : FILE_NAME_TOO_LONG;
 }

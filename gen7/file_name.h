@@ -13,8 +13,14 @@ enum { OUTPUT_NAME_SIZE = 520 };
 // which the engine would take for a template and number.
 enum { FILE_NAME_HOLDS_MARK = 2 };
 
+// What FileNameTemplate returns for an extension holding the mark or a "/":
+// the engine would then number another "???", or none, than the one the
+// program reports.
+enum { FILE_NAME_BAD_EXTENSION = 3 };
+
 // Writes "<prefix>???.<extension>" into output (OUTPUT_NAME_SIZE bytes).
-// Returns FILE_NAME_MADE, or FILE_NAME_TOO_LONG when the template does not fit.
+// Returns FILE_NAME_MADE, FILE_NAME_TOO_LONG when the template does not fit,
+// or FILE_NAME_BAD_EXTENSION.
 int FileNameTemplate(char* output, const char* prefix, const char* extension);
 
 // Writes into output (OUTPUT_NAME_SIZE bytes) the first name for this line

@@ -200,8 +200,13 @@ int main(int argc, char* argv[]) {
   // not fit is refused before anything else happens.
   char outputName[OUTPUT_NAME_SIZE] = "";
   const bool withPrefix = settings.prefix[0] != '\0';
-  if (withPrefix && FileNameTemplate(outputName, settings.prefix, settings.extension) != FILE_NAME_MADE) {
+  const int naming = withPrefix ? FileNameTemplate(outputName, settings.prefix, settings.extension) : FILE_NAME_MADE;
+  if (naming == FILE_NAME_TOO_LONG) {
     std::fputs("Output file prefix and extension too long (max 515 characters together)\n", stderr);
+    return EXIT_FAILED;
+  }
+  if (naming == FILE_NAME_BAD_EXTENSION) {
+    std::fputs("Output file extension holds \"???\" or \"/\", refused with a prefix\n", stderr);
     return EXIT_FAILED;
   }
 

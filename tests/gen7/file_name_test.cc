@@ -168,6 +168,9 @@ TEST_F(FileNameTest, TemplateIsPrefixMarkAndExtension) {
       {std::string(511, 'p'), std::string(4, 'e'), 0, std::string(511, 'p') + "???.eeee"},
       {std::string(511, 'p'), std::string(5, 'e'), FILE_NAME_TOO_LONG, ""},
       {std::string(436, 'p'), std::string(79, 'e'), 0, std::string(436, 'p') + "???." + std::string(79, 'e')},
+      {"p", "a???.wav", FILE_NAME_BAD_EXTENSION, ""},
+      {"p", "wav???", FILE_NAME_BAD_EXTENSION, ""},
+      {"p", "x/y.wav", FILE_NAME_BAD_EXTENSION, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prefix.size());
