@@ -79,7 +79,6 @@ PREFIX ?= /usr/local
 .PHONY: install package
 
 install: build
-	cmake --build $(BUILD) --target preinstall
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # The Debian package, $(BUILD)/speechbatchmaker_<version>_<arch>.deb.
