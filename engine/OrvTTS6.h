@@ -45,7 +45,9 @@
  * reason). So does one whose name held a file the caller could not read when
  * it was set (a probe that opens names for reading takes it for free). Any
  * other never replaces: where another file took its name, completing it fails
- * with TTS6_E_NAME_TAKEN and that file stays as it was.
+ * with TTS6_E_NAME_TAKEN and that file stays as it was; the message says the
+ * file "exists" if it did when the destination was set, else that it
+ * "appeared meanwhile".
  */
 #ifndef ORVTTS6_H
 #define ORVTTS6_H

@@ -43,7 +43,9 @@
  * (until ttsDeleteSession), or one that the caller could not read when the
  * destination was set (a probe that opens names for reading takes it for
  * free): where another file has the name, the read fails with
- * TTS7_E_NAME_TAKEN and that file stays as it was.
+ * TTS7_E_NAME_TAKEN and that file stays as it was; the message says the file
+ * "exists" if it did when the destination was set, else that it "appeared
+ * meanwhile".
  */
 #ifndef ORVTTS7_H
 #define ORVTTS7_H

@@ -51,6 +51,13 @@ Status OpenFileOutput(const std::string& path, const AudioFormat& format, OnExis
 // replacing it is what that program asked for.
 bool ExistsUnreadable(const std::string& path);
 
+// Whether anything has the name path, a dangling symbolic link included.
+bool NameExists(const std::string& path);
+
+// What a Refuse output's NameTaken failure becomes for a caller whose name
+// held a file already when it chose it: no other run took it meanwhile.
+Status NameExistsFailure(const std::string& path);
+
 // For tests: file outputs opened while refuse is true take the hidden named
 // file, as on a file system without O_TMPFILE.
 void RefuseUnnamedFilesForTesting(bool refuse);

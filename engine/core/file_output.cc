@@ -456,6 +456,15 @@ bool ExistsUnreadable(const std::string& path) {
   return ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
+bool NameExists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+Status NameExistsFailure(const std::string& path) {
+  return Status::Fail(ErrorCode::NameTaken, "sound file " + Quoted(path) + " exists, not overwritten");
+}
+
 void RefuseUnnamedFilesForTesting(bool refuse) { unnamedFilesRefused.store(refuse); }
 
 }  // namespace orvtts

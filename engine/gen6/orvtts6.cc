@@ -54,6 +54,7 @@ struct TTS6InstanceRec {
   std::string fileName;        // of the file destination
   orvtts::AudioFormat fileFormat;  // of the file destination, the voice's when it was set
   bool fileUnreadable = false;     // an existing file of that name was unreadable when it was set
+  bool fileExisted = false;        // the name held a file when it was set
   std::string lostFileName;    // a file destination that a failed read abandoned
   std::string lastError;
   orvtts::AnnouncedMessages announced;
@@ -144,6 +145,9 @@ Status CompleteDestination(TTS6InstanceRec* instance) {
     return Status::Fail(ErrorCode::NoDestination, "no audio destination to complete");
   }
   Status status = instance->output->Finish();
+  if (status.code() == ErrorCode::NameTaken && instance->fileExisted) {
+    status = orvtts::NameExistsFailure(instance->fileName);
+  }
   DropDestination(instance);
   return status;
 }
@@ -172,6 +176,7 @@ Status SetDestination(TTS6InstanceRec* instance, const char* destination, const 
     instance->fileName = fileName;
     instance->fileFormat = voice.format;
     instance->fileUnreadable = orvtts::ExistsUnreadable(fileName);
+    instance->fileExisted = orvtts::NameExists(fileName);
     return Status::Ok();
   }
   if (std::strcmp(destination, TTS6_AUDIO_BOARD) == 0) {

@@ -54,6 +54,7 @@ struct TTS7ReaderRec {
   orvtts::AudioFormat format;
   int nextNumber = 1;  // of a numbered destination
   bool fileUnreadable = false;  // a plain name's existing file was unreadable when it was set
+  bool fileExisted = false;     // a plain name held a file when it was set
   orvtts::AnnouncedMessages announced;
 };
 
@@ -108,6 +109,7 @@ Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
   status = reader->announced.Speak(*reader->persona.backend, text, orvtts::ReadStyle::Flowing, output.get());
   if (!status.ok()) return status;  // the output, destroyed unfinished, leaves no file
   status = output->Finish();
+  if (status.code() == ErrorCode::NameTaken && reader->fileExisted) return orvtts::NameExistsFailure(file);
   if (!status.ok()) return status;
   if (reader->destination.numbered()) {
     ++reader->nextNumber;
@@ -245,6 +247,7 @@ TTS7Status ttsSetAudio(TTS7Reader handle, const char* kind, const char* name, in
     reader->format = format;
     reader->nextNumber = 1;
     reader->fileUnreadable = !destination.numbered() && orvtts::ExistsUnreadable(name);
+    reader->fileExisted = !destination.numbered() && orvtts::NameExists(name);
     reader->hasDestination = true;
     return Status::Ok();
   }));

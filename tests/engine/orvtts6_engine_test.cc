@@ -120,12 +120,13 @@ TEST_F(Gen6Engine, OnlyATextFilesNameReplacesAnExistingFile) {
     int32_t inputKind;
     bool takenBeforeSet;  // else while the destination is open
     int code;
+    const char* why;  // after the name in the message
   };
   const Case cases[] = {
-      {"message, name taken before", TTS6_INPUT_TEXT, true, TTS6_E_NAME_TAKEN},
-      {"message, name taken meanwhile", TTS6_INPUT_TEXT, false, TTS6_E_NAME_TAKEN},
-      {"text file, existing file", TTS6_INPUT_FILE, true, 0},
-      {"text file, name taken meanwhile", TTS6_INPUT_FILE, false, 0},
+      {"message, name taken before", TTS6_INPUT_TEXT, true, TTS6_E_NAME_TAKEN, "exists"},
+      {"message, name taken meanwhile", TTS6_INPUT_TEXT, false, TTS6_E_NAME_TAKEN, "appeared meanwhile"},
+      {"text file, existing file", TTS6_INPUT_FILE, true, 0, ""},
+      {"text file, name taken meanwhile", TTS6_INPUT_FILE, false, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -139,7 +140,7 @@ TEST_F(Gen6Engine, OnlyATextFilesNameReplacesAnExistingFile) {
       EXPECT_GT(ReadSoundFile(dir.File("story.wav")).seconds(), 0.5);
     } else {
       EXPECT_EQ(std::string(ttsGetError(instance)),
-                "sound file \"" + dir.File("story.wav") + "\" appeared meanwhile, not overwritten\n");
+                "sound file \"" + dir.File("story.wav") + "\" " + c.why + ", not overwritten\n");
       EXPECT_EQ(dir.Read("story.wav"), "another file");
     }
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"story.txt", "story.wav"}));

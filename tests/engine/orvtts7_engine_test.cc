@@ -179,13 +179,18 @@ TEST_F(Gen7Engine, APlainNameTakesNoOtherFileATemplateReplacesItsNumbers) {
   ASSERT_EQ(SetFile("taken.wav"), 0);
   EXPECT_EQ(ttsRead(reader, "Hello.", 0, 0, 0), TTS7_E_NAME_TAKEN);
   EXPECT_EQ(std::string(ttsGetErrorMessage(TTS7_E_NAME_TAKEN)),
-            "sound file \"" + dir.File("taken.wav") + "\" appeared meanwhile, not overwritten\n");
+            "sound file \"" + dir.File("taken.wav") + "\" exists, not overwritten\n");
   EXPECT_EQ(dir.Read("taken.wav"), "another run's file");
+  ASSERT_EQ(SetFile("late.wav"), 0);
+  dir.Write("late.wav", "another run's file");
+  EXPECT_EQ(ttsRead(reader, "Hello.", 0, 0, 0), TTS7_E_NAME_TAKEN);
+  EXPECT_EQ(std::string(ttsGetErrorMessage(TTS7_E_NAME_TAKEN)),
+            "sound file \"" + dir.File("late.wav") + "\" appeared meanwhile, not overwritten\n");
 
   ASSERT_EQ(SetFile("msg???.wav"), 0);
   ASSERT_EQ(ttsRead(reader, "Hello.", 0, 0, 0), 0);
   EXPECT_TRUE(ReadSoundFile(dir.File("msg001.wav")).opened);
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"msg001.wav", "taken.wav"}));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"late.wav", "msg001.wav", "taken.wav"}));
 }
 
 TEST_F(Gen7Engine, PersonasVoicesAndLanguagesSpeak) {

@@ -20,7 +20,8 @@ namespace {
 
 constexpr int kRuns = 4;
 constexpr int kLines = 40;
-const std::string kNameTaken = "appeared meanwhile, not overwritten\n";
+// Taken between the probe and the engine's check of the destination, or after.
+const std::string kNameTaken = ", not overwritten\n";
 
 struct RaceCase {
   const char* label;
