@@ -60,16 +60,8 @@ for program in "$root"/usr/bin/*; do
   [ -x "$program" ] || fail "$program is not executable"
 done
 
-# Run paths: the engine directory for generation 6, next to the program for
-# generation 7, nothing in the engines, and no trace of the build tree.
-runpath() { readelf -d "$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\1 \2/p'; }
-[ "$(runpath "$root/usr/bin/SpeechBatchMaker6")" = "RUNPATH /opt/Oravento/OVTS/lib" ] ||
-  fail "SpeechBatchMaker6 run path: '$(runpath "$root/usr/bin/SpeechBatchMaker6")'"
-[ "$(runpath "$root/usr/bin/SpeechBatchMaker7")" = 'RUNPATH $ORIGIN/../lib' ] ||
-  fail "SpeechBatchMaker7 run path: '$(runpath "$root/usr/bin/SpeechBatchMaker7")'"
-for engine in "$root/opt/Oravento/OVTS/lib/OrvTTS6.so" "$root/usr/lib/libOrvTTS7.so"; do
-  [ -z "$(runpath "$engine")" ] || fail "$engine has a run path: $(runpath "$engine")"
-done
+. "$(dirname "$0")/installed_run_paths.sh"
+check_installed_run_paths "$root"
 
 # expect_sound_files <dir> <first number> <count>: <dir>/prompt<NNN>.wav for
 # <count> numbers from <first number>, each a RIFF WAVE file with samples.

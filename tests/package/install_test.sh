@@ -25,15 +25,8 @@ if ! DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log"
   exit 1
 fi
 
-runpath() { readelf -d "$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\1 \2/p'; }
-[ "$(runpath "$root/usr/bin/SpeechBatchMaker6")" = "RUNPATH /opt/Oravento/OVTS/lib" ] ||
-  fail "SpeechBatchMaker6 run path: '$(runpath "$root/usr/bin/SpeechBatchMaker6")'"
-[ "$(runpath "$root/usr/bin/SpeechBatchMaker7")" = 'RUNPATH $ORIGIN/../lib' ] ||
-  fail "SpeechBatchMaker7 run path: '$(runpath "$root/usr/bin/SpeechBatchMaker7")'"
-for engine in "$root/opt/Oravento/OVTS/lib/OrvTTS6.so" "$root/usr/lib/libOrvTTS7.so"; do
-  [ -s "$engine" ] || fail "$engine not installed"
-  [ -z "$(runpath "$engine")" ] || fail "$engine has a run path: $(runpath "$engine")"
-done
+. "$(dirname "$0")/installed_run_paths.sh"
+check_installed_run_paths "$root"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "cmake --install: every file with its run path"
