@@ -11,7 +11,7 @@ enum { MESSAGE_NAME_LENGTH = 40 };
 // What the naming functions of both programs return.
 enum {
   FILE_NAME_MADE = 0,
-  FILE_NAME_TOO_LONG = 1,  // the name would not fit its buffer
+  FILE_NAME_TOO_LONG = -1,  // the name would not fit its buffer
 };
 
 // Writes into base (at least MESSAGE_NAME_LENGTH + 1 bytes) the first

@@ -33,7 +33,7 @@ std::string Derive(const std::string& line, int fileList, const char* extension,
   char output[OUTPUT_NAME_SIZE];
   const int status = FileNameDerive(output, line.c_str(), fileList, extension);
   if (result != nullptr) *result = status;
-  return status == FILE_NAME_MADE ? std::string(output) : std::string();
+  return status == 0 ? std::string(output) : std::string();
 }
 
 struct DeriveCase {
@@ -120,7 +120,7 @@ TEST_F(FileNameTest, NameThatDoesNotFitIsRefused) {
   int status = 0;
   // 502 + "." + 79 = 582 characters: over the 519 a name may hold.
   EXPECT_EQ(Derive(std::string(502, 'n'), 1, extension.c_str(), &status), "");
-  EXPECT_EQ(status, FILE_NAME_TOO_LONG);
+  EXPECT_EQ(status, -1);
 
   // 438 + "." + 79 = 518 fits; once taken, the suffix " 001" would not. The
   // path is made of directories, as no single name may be that long.
@@ -134,7 +134,7 @@ TEST_F(FileNameTest, NameThatDoesNotFitIsRefused) {
   EXPECT_EQ(Derive(fits, 1, extension.c_str()), fits + "." + extension);
   Plant({fits + "." + extension});
   EXPECT_EQ(Derive(fits, 1, extension.c_str(), &status), "");
-  EXPECT_EQ(status, FILE_NAME_TOO_LONG);
+  EXPECT_EQ(status, -1);
 }
 
 // The engine would take such a name for a template and number it.
@@ -166,7 +166,7 @@ TEST_F(FileNameTest, TemplateIsPrefixMarkAndExtension) {
       {"out/take", "raw", 0, "out/take???.raw"},
       {"msg", "", 0, "msg???."},
       {std::string(511, 'p'), std::string(4, 'e'), 0, std::string(511, 'p') + "???.eeee"},
-      {std::string(511, 'p'), std::string(5, 'e'), FILE_NAME_TOO_LONG, ""},
+      {std::string(511, 'p'), std::string(5, 'e'), -1, ""},
       {std::string(436, 'p'), std::string(79, 'e'), 0, std::string(436, 'p') + "???." + std::string(79, 'e')},
       {"p", "a???.wav", FILE_NAME_BAD_EXTENSION, ""},
       {"p", "wav???", FILE_NAME_BAD_EXTENSION, ""},
