@@ -57,7 +57,7 @@ bool CopySetting(char* setting, size_t size, const char* value, int letter) {
 }
 
 void SetDefaults(Gen7Settings* settings) {
-  settings->sampleRate = ReadInt32Value("32000");
+  settings->sampleRate = 32000;
   settings->coding = TTS7_CODING_LINEAR;
   settings->channels = 1;
   settings->fileList = 0;
