@@ -1,6 +1,7 @@
 #include "english_front_end.h"
 
-#include <cctype>
+#include <strings.h>
+
 #include <cstring>
 #include <mutex>
 
@@ -41,10 +42,11 @@ const cst_val* YesNoQuestionSyllable(const cst_item* syllable) {
   const cst_item* word = item_parent(item_as(syllable, "SylStructure"));
   const cst_item* first = relation_head(utt_relation(item_utt(syllable), "Word"));
   if (word == nullptr || first == nullptr) return val_string_n(0);
-  std::string opening = item_feat_string(first, "name");
-  for (char& c : opening) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // Flite calls this inside the guarded analysis, where no frame may hold an
+  // object with a destructor (flite_threads.h): C strings only.
+  const char* opening = item_feat_string(first, "name");
   for (const char* questionWord : {"how", "why", "which", "who", "what", "where", "when"}) {
-    if (opening == questionWord) return val_string_n(0);
+    if (strcasecmp(opening, questionWord) == 0) return val_string_n(0);
   }
   const cst_item* inToken = item_as(word, "Token");
   const cst_item* token = inToken != nullptr ? item_parent(inToken) : nullptr;
