@@ -124,7 +124,9 @@ TTS6Status ttsNewInstance(TTS6Instance* instance, const void* reserved1, const v
 /* Opens the voice named voiceName (a persona such as "Narvo" or a backend
  * voice such as "rms" or "de"; case-insensitive) on the instance, at
  * sampleRate (8000 or 16000) in coding (a TTS6_CODING_* text). Every later
- * read of the instance speaks with it. Opening another voice replaces it. */
+ * read of the instance speaks with it. Opening another voice replaces it.
+ * A voice whose data cannot be read (the HTS voice file) fails here with
+ * TTS6_E_SYNTHESIS. */
 TTS6Status ttsNewVoice(TTS6Voice* voice, TTS6Instance instance, const char* voiceName,
                        uint32_t sampleRate, const char* coding);
 

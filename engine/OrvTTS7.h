@@ -129,7 +129,8 @@ TTS7Status ttsSetTextEncoding(TTS7Reader reader, int32_t encoding);
  * "de") named persona, case-insensitively. language is null for the persona's
  * mother tongue, or a language code such as "en", "de" or "it": the persona
  * then speaks that language, through another voice where its own does not.
- * options must be 0. */
+ * options must be 0. A voice whose data cannot be read (the HTS voice file)
+ * fails here with TTS7_E_SYNTHESIS. */
 TTS7Status ttsLoadPersona(TTS7Reader reader, const char* persona, const char* language,
                           int32_t options);
 

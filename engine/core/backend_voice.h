@@ -40,6 +40,9 @@ class BackendVoice {
   // Whether several threads may call Synthesize at once. A backend with
   // process-wide state (eSpeak NG) speaks in the engine caller's thread only.
   virtual bool SpeaksInAnyThread() const { return false; }
+  // Reads, in the calling thread, what the voice needs before its first text,
+  // so that a voice that cannot speak fails when it is chosen.
+  virtual Status Prepare() const { return Status::Ok(); }
   // Appends the samples of text to *samples, at the shared loudness. The
   // text holds no control characters but line ends and tabs.
   Status Synthesize(const std::string& text, std::vector<int16_t>* samples) const {

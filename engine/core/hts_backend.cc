@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -38,21 +37,20 @@ std::string TakeHtsMessages() {
 }  // namespace
 }  // namespace orvtts
 
-// hts_engine reports through HTS_error, which prints on stderr and, for an
-// error it cannot go on from (memory exhausted), ends the process. libHTSEngine
-// calls it through its symbol table, and the engine library defines and exports
-// it, so the library binds to this one: a report is kept for the thread that
-// caused it and printed nowhere. What ends the process still does.
-extern "C" __attribute__((visibility("default"))) void HTS_error(int error, const char* message, ...) {
+// hts_engine reports through HTS_error, whose own version prints on stderr
+// and ends the process for an error (level > 0). libHTSEngine calls it
+// through its symbol table, and the engine library defines and exports it, so
+// the library binds to this one: a report is kept for the thread that caused
+// it, printed nowhere, and the call returns. Returning is safe: in
+// libHTSEngine 1.10 every caller frees what it built and returns failure after
+// the report (a damaged voice file then fails to load), and allocation
+// failures never come here (HTS_calloc is an unchecked calloc).
+extern "C" __attribute__((visibility("default"))) void HTS_error(int /*level*/, const char* message, ...) {
   char text[512];
   va_list arguments;
   va_start(arguments, message);
   std::vsnprintf(text, sizeof text, message, arguments);
   va_end(arguments);
-  if (error > 0) {
-    std::fprintf(stderr, "\nError: %s", text);
-    std::exit(error);
-  }
   orvtts::htsMessages += text;
 }
 
@@ -139,6 +137,12 @@ class HtsVoice : public BackendVoice {
   // Every thread speaks with an hts_engine of its own; the analysis before it
   // is guarded per thread (flite_threads).
   bool SpeaksInAnyThread() const override { return FliteThreadsBound(); }
+  // Loads this thread's hts_engine: a missing or damaged voice file fails here.
+  Status Prepare() const override {
+    Status status;
+    EngineOfThisThread(path_, &status);
+    return status;
+  }
 
  protected:
   Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {

@@ -15,9 +15,9 @@ namespace orvtts {
 const char* DefaultHtsVoicePath();
 
 // The voice over the voice file at path. Nothing is read yet: every thread
-// that speaks with it loads its own hts_engine from the file once, on its
-// first text, and a missing or unreadable file fails that text with a
-// message naming the file.
+// that speaks with it loads its own hts_engine from the file once, on
+// Prepare or its first text, and a missing or unreadable file fails that
+// call with a message naming the file.
 std::unique_ptr<BackendVoice> MakeHtsVoice(const std::string& path);
 
 // "hts_engine API 1.10"

@@ -100,17 +100,17 @@ Status VoiceRegistry::Find(const std::string& name, const std::string& language,
   }
   voice->backend = own;
   voice->language = motherTongue;
-  if (language.empty()) return Status::Ok();
+  if (language.empty()) return own->Prepare();
 
   std::string code = LanguageCode(language);
   voice->language = code;
-  if (own->Speaks(code)) return Status::Ok();
+  if (own->Speaks(code)) return own->Prepare();
   const BackendVoice* standIn = FindEspeakLanguage(code);
   if (standIn == nullptr) {
     return Status::Fail(ErrorCode::Language, "unknown language " + Quoted(language) + " for voice " + Quoted(name));
   }
   voice->backend = standIn;
-  return Status::Ok();
+  return standIn->Prepare();
 }
 
 }  // namespace orvtts

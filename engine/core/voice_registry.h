@@ -43,7 +43,8 @@ class VoiceRegistry {
   // Resolves name. With an empty language the voice speaks its mother
   // tongue; with one (such as "de" or "en_US") the voice speaks it if it can,
   // otherwise the eSpeak NG voice of that language speaks instead. Fails with
-  // ErrorCode::Voice or ErrorCode::Language naming what is unknown.
+  // ErrorCode::Voice or ErrorCode::Language naming what is unknown, or with
+  // the voice's own error when it cannot be prepared (a missing voice file).
   Status Find(const std::string& name, const std::string& language, SpeakingVoice* voice) const;
 
  private:

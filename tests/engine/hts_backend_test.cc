@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,10 +87,25 @@ TEST(HtsVoice, ThreadsGiveTheSamplesOfOneThread) {
   }
 }
 
-TEST(HtsVoice, AVoiceFileMissingOrNotAVoiceIsAnErrorNamingItAndPrintsNothing) {
+// The real voice with its first pdf count, the one after "[DATA]", set to 0:
+// hts_engine reports that as an error and refuses the file.
+std::string VoiceWithNoDurationPdfs() {
+  std::ifstream real(DefaultHtsVoicePath(), std::ios::binary);
+  std::string voice((std::istreambuf_iterator<char>(real)), std::istreambuf_iterator<char>());
+  size_t data = voice.find("[DATA]\n");
+  EXPECT_NE(data, std::string::npos);
+  if (data != std::string::npos) voice.replace(data + 7, 4, std::string(4, '\0'));
+  return voice;
+}
+
+// The file is read when the voice is prepared, as its persona is loaded, and
+// again by a thread that speaks with it: both fail the same way.
+TEST(HtsVoice, AVoiceFileMissingOrDamagedIsAnErrorNamingItAndPrintsNothing) {
   TempDir dir;
   dir.Write("broken.htsvoice", "[GLOBAL]\nHTS_VOICE_VERSION:1.0\n[DATA]\nnonsense");
+  dir.Write("no-pdfs.htsvoice", VoiceWithNoDurationPdfs());
   std::string notAVoice = dir.File("broken.htsvoice");
+  std::string noPdfs = dir.File("no-pdfs.htsvoice");
   struct Case {
     std::string path;
     std::string message;
@@ -97,19 +114,29 @@ TEST(HtsVoice, AVoiceFileMissingOrNotAVoiceIsAnErrorNamingItAndPrintsNothing) {
       {dir.File("absent.htsvoice"),
        "cannot open the HTS voice file \"" + dir.File("absent.htsvoice") + "\": No such file or directory\n"},
       {notAVoice, "cannot load the HTS voice file \"" + notAVoice + "\""},
+      {noPdfs, "cannot load the HTS voice file \"" + noPdfs +
+                   "\": HTS_Model_load_pdf: # of pdfs at 2-th state should be positive."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     std::unique_ptr<BackendVoice> voice = MakeHtsVoice(c.path);
     std::vector<int16_t> samples;
-    Status status;
-    std::string printed = ConsoleOutputOf([&] { status = voice->Synthesize("Hello.", &samples); });
-    EXPECT_EQ(status.code(), ErrorCode::Synthesis);
-    EXPECT_EQ(status.message().rfind(c.message, 0), 0u) << status.message();
+    Status prepared;
+    Status spoken;
+    std::string printed = ConsoleOutputOf([&] {
+      prepared = voice->Prepare();
+      spoken = voice->Synthesize("Hello.", &samples);
+    });
+    for (const Status& status : {prepared, spoken}) {
+      EXPECT_EQ(status.code(), ErrorCode::Synthesis);
+      EXPECT_EQ(status.message().rfind(c.message, 0), 0u) << status.message();
+    }
     EXPECT_TRUE(samples.empty());
     EXPECT_EQ(printed, "");
   }
 }
+
+TEST(HtsVoice, TheInstalledVoicePrepares) { EXPECT_TRUE(HtsVoice().Prepare().ok()); }
 
 TEST(HtsVoice, PrintsNothingWhileSpeaking) {
   const BackendVoice& voice = HtsVoice();
