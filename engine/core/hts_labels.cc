@@ -58,9 +58,39 @@ cst_item* HeadOf(cst_utterance* utterance, const char* relation) {
   return utt_relation_present(utterance, relation) ? relation_head(utt_relation(utterance, relation)) : nullptr;
 }
 
+SyllableEntry SyllableEntryOf(const cst_item* syllable) {
+  SyllableEntry entry;
+  entry.stress = std::string(FeatureOr(syllable, "stress", "0")) == "1";
+  entry.accented = std::string(ffeature_string(syllable, "accented")) == "1";
+  entry.vowel = "novowel";
+  for (const cst_item* segment = item_daughter(syllable); segment != nullptr; segment = item_next(segment)) {
+    ++entry.phones;
+    if (entry.vowel == "novowel" && std::string(ffeature_string(segment, "ph_vc")) == "+") {
+      entry.vowel = item_feat_string(segment, "name");
+    }
+  }
+  return entry;
+}
+
+// Flite makes a word of its own of the "'s" of "it's" (or "'d", "'ve"), one
+// syllable without a vowel; Festival, whose labels the voice learnt from,
+// keeps "it's" one word with the syllable "ih t s".
+bool IsVowelLessClitic(const cst_item* word) {
+  const cst_item* structure = item_as(word, "SylStructure");
+  const cst_item* syllable = structure != nullptr ? item_daughter(structure) : nullptr;
+  return FeatureOr(word, "name", "")[0] == '\'' && syllable != nullptr && item_next(syllable) == nullptr &&
+         SyllableEntryOf(syllable).vowel == "novowel";
+}
+
+// Where a syllable of the utterance went in the tables.
+struct SyllablePlace {
+  int index = 0;
+  int firstPhone = 0;  // phones of the syllable that come before this one's
+};
+
 Tables TablesOf(cst_utterance* utterance) {
   Tables tables;
-  std::map<const cst_item_contents*, int> syllableOf;
+  std::map<const cst_item_contents*, SyllablePlace> placeOf;
   for (cst_item* phrase = HeadOf(utterance, "Phrase"); phrase != nullptr;
        phrase = item_next(phrase)) {
     PhraseEntry entry;
@@ -69,26 +99,28 @@ Tables TablesOf(cst_utterance* utterance) {
     entry.major = std::string(FeatureOr(phrase, "name", "")) == "BB";
     const cst_item* lastSyllable = nullptr;
     for (cst_item* word = item_daughter(phrase); word != nullptr; word = item_next(word)) {
+      cst_item* structure = item_as(word, "SylStructure");
+      if (lastSyllable != nullptr && IsVowelLessClitic(word)) {
+        // Its phones end the last syllable before it, whose word then is in
+        // none of Festival's function-word lists: "that's" is a content word.
+        cst_item* clitic = item_daughter(structure);
+        SyllableEntry& host = tables.syllables.back();
+        placeOf[clitic->contents] = {static_cast<int>(tables.syllables.size()) - 1, host.phones};
+        host.phones += SyllableEntryOf(clitic).phones;
+        tables.words[host.word].gpos = "content";
+        lastSyllable = clitic;
+        continue;
+      }
       WordEntry wordEntry;
       wordEntry.phrase = static_cast<int>(tables.phrases.size());
       wordEntry.gpos = ffeature_string(word, "gpos");
-      cst_item* structure = item_as(word, "SylStructure");
       int position = 0;
       for (cst_item* syllable = structure != nullptr ? item_daughter(structure) : nullptr; syllable != nullptr;
            syllable = item_next(syllable), ++position) {
-        SyllableEntry syllableEntry;
+        SyllableEntry syllableEntry = SyllableEntryOf(syllable);
         syllableEntry.word = static_cast<int>(tables.words.size());
         syllableEntry.positionInWord = position;
-        syllableEntry.stress = std::string(FeatureOr(syllable, "stress", "0")) == "1";
-        syllableEntry.accented = std::string(ffeature_string(syllable, "accented")) == "1";
-        syllableEntry.vowel = "novowel";
-        for (cst_item* segment = item_daughter(syllable); segment != nullptr; segment = item_next(segment)) {
-          ++syllableEntry.phones;
-          if (syllableEntry.vowel == "novowel" && std::string(ffeature_string(segment, "ph_vc")) == "+") {
-            syllableEntry.vowel = item_feat_string(segment, "name");
-          }
-        }
-        syllableOf[syllable->contents] = static_cast<int>(tables.syllables.size());
+        placeOf[syllable->contents] = {static_cast<int>(tables.syllables.size()), 0};
         tables.syllables.push_back(syllableEntry);
         ++wordEntry.syllables;
         lastSyllable = syllable;
@@ -106,8 +138,11 @@ Tables TablesOf(cst_utterance* utterance) {
     entry.name = item_feat_string(segment, "name");
     cst_item* structure = item_as(segment, "SylStructure");
     if (structure != nullptr && item_parent(structure) != nullptr) {
-      auto found = syllableOf.find(item_parent(structure)->contents);
-      if (found != syllableOf.end()) entry.syllable = found->second;
+      auto found = placeOf.find(item_parent(structure)->contents);
+      if (found != placeOf.end()) {
+        entry.syllable = found->second.index;
+        entry.positionInSyllable = found->second.firstPhone;
+      }
       for (cst_item* before = item_prev(structure); before != nullptr; before = item_prev(before)) {
         ++entry.positionInSyllable;
       }

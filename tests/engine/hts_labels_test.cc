@@ -26,8 +26,9 @@ struct LabelCase {
 
 // Sentences where Flite's front end and Festival's find the same phones and
 // phrases: a statement, a yes/no question (the final rise), a sentence of
-// two phrases (a minor break with its own tone) and a question that starts
-// with a question word (no rise).
+// two phrases (a minor break with its own tone), a question that starts
+// with a question word (no rise) and a contraction (Flite's two words, one
+// without a vowel, are Festival's one).
 TEST(HtsLabels, EqualFestivalsWhereTheFrontEndsAgree) {
   const LabelCase cases[] = {
       {"Hello world.",
@@ -90,6 +91,23 @@ TEST(HtsLabels, EqualFestivalsWhereTheFrontEndsAgree) {
         "ey^sh-ax+n=pau@2_2/A:1_1_3/B:0-1-3@2-1&5-1#3-1$2-1!1-0;1-0|ax/C:0+0+0/D:det_1/E:content+2@4+1&0+0#0+0/F:0_0/G:0_0/H:5=4@1=1|L-L%/I:0=0/J:5+4-1",
         "sh^ax-n+pau=x@3_1/A:1_1_3/B:0-1-3@2-1&5-1#3-1$2-1!1-0;1-0|ax/C:0+0+0/D:det_1/E:content+2@4+1&0+0#0+0/F:0_0/G:0_0/H:5=4@1=1|L-L%/I:0=0/J:5+4-1",
         "ax^n-pau+x=x@x_x/A:0_1_3/B:x-x-x@x-x&x-x#x-x$x-x!x-x;x-x|x/C:0+0+0/D:content_2/E:x+x@x+x&x+x#x+x/F:0_0/G:5_4/H:x=x@1=1|0/I:0=0/J:5+4-1"}},
+      {"It's a beautiful day.",
+       {"x^x-pau+ih=t@x_x/A:0_0_0/B:x-x-x@x-x&x-x#x-x$x-x!x-x;x-x|x/C:1+1+3/D:0_0/E:x+x@x+x&x+x#x+x/F:content_1/G:0_0/H:x=x@1=1|0/I:6=4/J:6+4-1",
+        "x^pau-ih+t=s@1_3/A:0_0_0/B:1-1-3@1-1&1-6#1-3$1-3!0-2;0-2|ih/C:0+0+1/D:0_0/E:content+1@1+4&0+2#0+2/F:det_1/G:0_0/H:6=4@1=1|L-L%/I:0=0/J:6+4-1",
+        "pau^ih-t+s=ax@2_2/A:0_0_0/B:1-1-3@1-1&1-6#1-3$1-3!0-2;0-2|ih/C:0+0+1/D:0_0/E:content+1@1+4&0+2#0+2/F:det_1/G:0_0/H:6=4@1=1|L-L%/I:0=0/J:6+4-1",
+        "ih^t-s+ax=b@3_1/A:0_0_0/B:1-1-3@1-1&1-6#1-3$1-3!0-2;0-2|ih/C:0+0+1/D:0_0/E:content+1@1+4&0+2#0+2/F:det_1/G:0_0/H:6=4@1=1|L-L%/I:0=0/J:6+4-1",
+        "t^s-ax+b=y@1_1/A:1_1_3/B:0-0-1@1-1&2-5#1-3$1-3!1-1;1-1|ax/C:1+1+3/D:content_1/E:det+1@2+3&1+2#1+1/F:content_3/G:0_0/H:6=4@1=1|L-L%/I:0=0/J:6+4-1",
+        "s^ax-b+y=uw@1_3/A:0_0_1/B:1-1-3@1-3&3-4#1-2$1-2!2-3;2-3|uw/C:0+0+2/D:det_1/E:content+3@3+2&1+1#2+1/F:content_1/G:0_0/H:6=4@1=1|L-L%/I:0=0/J:6+4-1",
+        "ax^b-y+uw=t@2_2/A:0_0_1/B:1-1-3@1-3&3-4#1-2$1-2!2-3;2-3|uw/C:0+0+2/D:det_1/E:content+3@3+2&1+1#2+1/F:content_1/G:0_0/H:6=4@1=1|L-L%/I:0=0/J:6+4-1",
+        "b^y-uw+t=ax@3_1/A:0_0_1/B:1-1-3@1-3&3-4#1-2$1-2!2-3;2-3|uw/C:0+0+2/D:det_1/E:content+3@3+2&1+1#2+1/F:content_1/G:0_0/H:6=4@1=1|L-L%/I:0=0/J:6+4-1",
+        "y^uw-t+ax=f@1_2/A:1_1_3/B:0-0-2@2-2&4-3#2-2$2-2!1-2;1-2|ax/C:0+0+3/D:det_1/E:content+3@3+2&1+1#2+1/F:content_1/G:0_0/H:6=4@1=1|L-L%/I:0=0/J:6+4-1",
+        "uw^t-ax+f=ax@2_1/A:1_1_3/B:0-0-2@2-2&4-3#2-2$2-2!1-2;1-2|ax/C:0+0+3/D:det_1/E:content+3@3+2&1+1#2+1/F:content_1/G:0_0/H:6=4@1=1|L-L%/I:0=0/J:6+4-1",
+        "t^ax-f+ax=l@1_3/A:0_0_2/B:0-0-3@3-1&5-2#2-2$2-2!2-1;2-1|ax/C:1+1+2/D:det_1/E:content+3@3+2&1+1#2+1/F:content_1/G:0_0/H:6=4@1=1|L-L%/I:0=0/J:6+4-1",
+        "ax^f-ax+l=d@2_2/A:0_0_2/B:0-0-3@3-1&5-2#2-2$2-2!2-1;2-1|ax/C:1+1+2/D:det_1/E:content+3@3+2&1+1#2+1/F:content_1/G:0_0/H:6=4@1=1|L-L%/I:0=0/J:6+4-1",
+        "f^ax-l+d=ey@3_1/A:0_0_2/B:0-0-3@3-1&5-2#2-2$2-2!2-1;2-1|ax/C:1+1+2/D:det_1/E:content+3@3+2&1+1#2+1/F:content_1/G:0_0/H:6=4@1=1|L-L%/I:0=0/J:6+4-1",
+        "ax^l-d+ey=pau@1_2/A:0_0_3/B:1-1-2@1-1&6-1#2-1$2-1!3-0;3-0|ey/C:0+0+0/D:content_3/E:content+1@4+1&2+0#1+0/F:0_0/G:0_0/H:6=4@1=1|L-L%/I:0=0/J:6+4-1",
+        "l^d-ey+pau=x@2_1/A:0_0_3/B:1-1-2@1-1&6-1#2-1$2-1!3-0;3-0|ey/C:0+0+0/D:content_3/E:content+1@4+1&2+0#1+0/F:0_0/G:0_0/H:6=4@1=1|L-L%/I:0=0/J:6+4-1",
+        "d^ey-pau+x=x@x_x/A:1_1_2/B:x-x-x@x-x&x-x#x-x$x-x!x-x;x-x|x/C:0+0+0/D:content_1/E:x+x@x+x&x+x#x+x/F:0_0/G:6_4/H:x=x@1=1|0/I:0=0/J:6+4-1"}},
   };
   for (const LabelCase& c : cases) {
     SCOPED_TRACE(c.text);
