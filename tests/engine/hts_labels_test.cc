@@ -125,13 +125,22 @@ TEST(HtsLabels, EverySentenceIsAnUtteranceOfItsOwn) {
   EXPECT_EQ(LabelsOfSentences("Hello world. Is it open?"), apart);
 }
 
+// Punctuation alone is a sentence of pauses.
 TEST(HtsLabels, TextWithoutWordsGivesNoSyllables) {
-  for (const char* text : {"", "   ", "...", "?!"}) {
+  for (const char* text : {"...", "?!"}) {
     SCOPED_TRACE(text);
-    for (const std::vector<std::string>& labels : LabelsOfSentences(text)) {
-      for (const std::string& label : labels) EXPECT_NE(label.find("-pau+"), std::string::npos) << label;
-    }
+    std::vector<std::vector<std::string>> sentences = LabelsOfSentences(text);
+    ASSERT_EQ(sentences.size(), 1u);
+    ASSERT_FALSE(sentences[0].empty());
+    for (const std::string& label : sentences[0]) EXPECT_NE(label.find("-pau+"), std::string::npos) << label;
   }
+}
+
+// An utterance missing relations, which Flite's analysis may leave, has
+// nothing to speak.
+TEST(HtsLabels, AnUtteranceWithoutPhrasesOrSegmentsGivesNoLabels) {
+  Utterance bare(new_utterance());
+  EXPECT_TRUE(HtsLabels(bare.get()).empty());
 }
 
 }  // namespace
