@@ -15,39 +15,58 @@
 namespace orvtts {
 namespace {
 
+// Sentences the gains were not fitted to, by language: a gain right only for
+// the reference set would miss the target on them.
+const std::vector<std::pair<const char*, std::vector<std::string>>>& HeldOutSentences() {
+  static const std::vector<std::pair<const char*, std::vector<std::string>>> heldOut = {
+      {"en-us",
+       {"Your appointment is confirmed for Monday at half past three.",
+        "If you know the extension of the person you are calling, dial it now."}},
+      {"de", {"Ihre Bestellung wird morgen früh geliefert."}},
+      {"fr", {"Votre commande sera livrée demain matin."}},
+      {"ru", {"Ваш заказ будет доставлен завтра утром."}},
+  };
+  return heldOut;
+}
+
 // Every Flite voice, the HTS voice and eSpeak NG in a few languages of
-// different sounds speak the first sentences of the reference set: on
-// average as loud as the target, within 1 LU, and no sample at the ends of
-// the range.
+// different sounds speak the first sentences of the reference set and the
+// held-out ones: on average as loud as the target, within 1 LU, and no
+// sample at the ends of the range.
 TEST(Loudness, EveryVoiceSpeaksAtTheTargetLoudnessWithoutClipping) {
   struct VoiceCase {
     const char* voice;
-    const char* language;  // of the reference sentences
+    const char* language;  // of the sentences
   };
   const VoiceCase cases[] = {
       {"kal", "en-us"}, {"kal16", "en-us"}, {"rms", "en-us"}, {"slt", "en-us"}, {"awb", "en-us"},
       {"slt-hts", "en-us"}, {"en-us", "en-us"}, {"de", "de"}, {"fr", "fr"}, {"ru", "ru"},
   };
-  constexpr size_t kSentences = 4;
+  constexpr size_t kReferenceSentences = 4;
   for (const VoiceCase& c : cases) {
     SCOPED_TRACE(c.voice);
     SpeakingVoice voice;
     ASSERT_TRUE(VoiceRegistry::Get().Find(c.voice, "", &voice).ok());
-    const std::vector<std::string>* sentences = nullptr;
+    std::vector<std::string> sentences;
     for (const ReferenceSentences& reference : LoudnessReferences()) {
-      if (std::string(reference.language) == c.language) sentences = &reference.sentences;
+      if (std::string(reference.language) != c.language) continue;
+      ASSERT_GE(reference.sentences.size(), kReferenceSentences);
+      sentences.assign(reference.sentences.begin(), reference.sentences.begin() + kReferenceSentences);
     }
-    ASSERT_NE(sentences, nullptr);
-    ASSERT_GE(sentences->size(), kSentences);
+    ASSERT_FALSE(sentences.empty());
+    for (const auto& [language, heldOut] : HeldOutSentences()) {
+      if (std::string(language) == c.language) sentences.insert(sentences.end(), heldOut.begin(), heldOut.end());
+    }
+    ASSERT_GT(sentences.size(), kReferenceSentences);
     double sum = 0;
     int peak = 0;
-    for (size_t i = 0; i < kSentences; ++i) {
+    for (const std::string& sentence : sentences) {
       std::vector<int16_t> samples;
-      ASSERT_TRUE(voice.backend->Synthesize((*sentences)[i], &samples).ok());
+      ASSERT_TRUE(voice.backend->Synthesize(sentence, &samples).ok());
       sum += IntegratedLoudness(samples, voice.backend->sampleRate());
       for (int16_t s : samples) peak = std::max(peak, std::abs(int{s}));
     }
-    EXPECT_NEAR(sum / kSentences, kTargetLoudnessLufs, 1.0);
+    EXPECT_NEAR(sum / sentences.size(), kTargetLoudnessLufs, 1.0);
     EXPECT_LT(peak, 32767);
   }
 }
