@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "sound_file.h"
 #include "temp_dir.h"
 #include "voice_registry.h"
@@ -98,6 +102,18 @@ std::string VoiceWithNoDurationPdfs() {
   return voice;
 }
 
+// hts_engine 1.10 drops, without freeing them, the trees it has read when the
+// pdfs after them are damaged (its own HTS_error ended the process there).
+// That leak is the library's: LeakSanitizer ignores what is allocated while
+// this lives.
+class LibraryLeaksIgnored {
+ public:
+#if defined(__SANITIZE_ADDRESS__)
+  LibraryLeaksIgnored() { __lsan_disable(); }
+  ~LibraryLeaksIgnored() { __lsan_enable(); }
+#endif
+};
+
 // The file is read when the voice is prepared, as its persona is loaded, and
 // again by a thread that speaks with it: both fail the same way.
 TEST(HtsVoice, AVoiceFileMissingOrDamagedIsAnErrorNamingItAndPrintsNothing) {
@@ -124,6 +140,7 @@ TEST(HtsVoice, AVoiceFileMissingOrDamagedIsAnErrorNamingItAndPrintsNothing) {
     Status prepared;
     Status spoken;
     std::string printed = ConsoleOutputOf([&] {
+      [[maybe_unused]] LibraryLeaksIgnored damagedVoicesLeak;
       prepared = voice->Prepare();
       spoken = voice->Synthesize("Hello.", &samples);
     });
