@@ -24,10 +24,11 @@ struct PoolState {
 
   // Releases what a piece held against the budget. Called with mutex held.
   void Release(SpokenMessage::Piece* piece) {
+    const bool wasFull = heldBytes >= budgetBytes;
     heldBytes -= piece->heldBytes;
     piece->heldBytes = 0;
     std::vector<int16_t>().swap(piece->samples);
-    roomAhead.notify_all();
+    if (wasFull && heldBytes < budgetBytes) roomAhead.notify_all();
   }
 
   void Work();
@@ -165,7 +166,9 @@ std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, c
     std::lock_guard<std::mutex> lock(state_->mutex);
     for (size_t i = 0; i < message->pieces_.size(); ++i) state_->tasks.push_back({message, i});
   }
-  state_->roomAhead.notify_all();
+  // One worker per piece: waking them all for a short message costs more
+  // than its synthesis.
+  for (size_t i = 0; i < message->pieces_.size(); ++i) state_->roomAhead.notify_one();
   return message;
 }
 
