@@ -2,9 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 namespace orvtts {
 namespace {
@@ -43,7 +45,11 @@ __attribute__((visibility("default"))) int cst_errmsg(const char* format, ...) {
 // Flite's cst_error() jumps to *cst_errjmp; the jump to the shared target
 // goes to the failing thread's own guard instead.
 __attribute__((visibility("default"), noreturn)) void __longjmp_chk(__jmp_buf_tag* target, int value) {
-  if (target == orvtts::fliteErrorTarget && orvtts::threadGuard != nullptr) target = *orvtts::threadGuard;
+  if (target == orvtts::fliteErrorTarget) {
+    // Unguarded, Flite would have ended the process: it still does.
+    if (orvtts::threadGuard == nullptr) std::exit(-1);
+    target = *orvtts::threadGuard;
+  }
   orvtts::CLibraryLongJump()(target, value);
   __builtin_unreachable();
 }
