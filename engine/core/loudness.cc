@@ -48,12 +48,35 @@ LoudnessGain::LoudnessGain(const std::string& backend, const std::string& voice)
     : decibels_(GainOf(backend, voice)),
       factor_(static_cast<int32_t>(std::lround(65536.0 * std::pow(10.0, decibels_ / 20.0)))) {}
 
-void LoudnessGain::Apply(int16_t* samples, size_t count) const {
+namespace {
+
+// Samples scaled per step of the loop: a whole number of vector registers, so
+// that the compiler vectorizes the step even at -O2.
+constexpr size_t kSamplesPerStep = 16;
+
+// (sample * factor + 32768) >> 16 in 32-bit arithmetic: with factor = whole *
+// 65536 + fraction, that is sample * whole + ((sample * fraction + 32768) >>
+// 16) exactly, and sample * fraction + 32768 stays within 32 bits for every
+// 16-bit sample and fraction below 65536.
+inline int16_t Scaled(int16_t sample, int32_t whole, int32_t fraction) {
+  const int32_t scaled = sample * whole + ((sample * fraction + 32768) >> 16);
+  return static_cast<int16_t>(scaled > 32767 ? 32767 : scaled < -32768 ? -32768 : scaled);
+}
+
+}  // namespace
+
+// Built for AVX2 as well, whose 32-bit multiplies halve the cost, with the
+// same results on every processor.
+__attribute__((target_clones("avx2", "default"))) void LoudnessGain::Apply(int16_t* samples,
+                                                                          size_t count) const {
   if (factor_ == 65536) return;
-  for (size_t i = 0; i < count; ++i) {
-    int64_t scaled = (int64_t{samples[i]} * factor_ + 32768) >> 16;
-    samples[i] = static_cast<int16_t>(scaled > 32767 ? 32767 : scaled < -32768 ? -32768 : scaled);
+  const int32_t whole = factor_ >> 16;
+  const int32_t fraction = factor_ & 0xFFFF;
+  size_t i = 0;
+  for (; i + kSamplesPerStep <= count; i += kSamplesPerStep) {
+    for (size_t j = 0; j < kSamplesPerStep; ++j) samples[i + j] = Scaled(samples[i + j], whole, fraction);
   }
+  for (; i < count; ++i) samples[i] = Scaled(samples[i], whole, fraction);
 }
 
 }  // namespace orvtts

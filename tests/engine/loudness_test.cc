@@ -90,5 +90,29 @@ TEST(LoudnessGain, ScalesByItsDecibelsAndHoldsSamplesAtTheRangeEnds) {
   EXPECT_GT(LoudnessGain("Flite", "kal16").decibels(), 3.0);  // 20000 then meets the range's end
 }
 
+// Every 16-bit sample, under every measured gain, comes out as the gain in
+// 1/65536ths times the sample, rounded half up and held at the range's ends:
+// the samples files have always had.
+TEST(LoudnessGain, GivesTheRoundedFixedPointProductForEverySample) {
+  const std::pair<const char*, const char*> voices[] = {
+      {"Flite", "kal"},         {"Flite", "kal16"},   {"Flite", "rms"},       {"Flite", "slt"},
+      {"Flite", "awb"},         {"HTS", "slt-hts"},   {"eSpeak NG", "en-us"}, {"eSpeak NG", "fr-fr"},
+      {"eSpeak NG", "anything"}};
+  std::vector<int16_t> every(65536);
+  for (size_t i = 0; i < every.size(); ++i) every[i] = static_cast<int16_t>(static_cast<int32_t>(i) - 32768);
+  for (const auto& [backend, name] : voices) {
+    SCOPED_TRACE(name);
+    LoudnessGain gain(backend, name);
+    const int64_t factor = std::lround(65536.0 * std::pow(10.0, gain.decibels() / 20.0));
+    std::vector<int16_t> scaled = every;
+    gain.Apply(scaled.data(), scaled.size());
+    for (size_t i = 0; i < every.size(); ++i) {
+      int64_t expected = (int64_t{every[i]} * factor + 32768) >> 16;
+      expected = expected > 32767 ? 32767 : expected < -32768 ? -32768 : expected;
+      ASSERT_EQ(scaled[i], expected) << every[i];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvtts
