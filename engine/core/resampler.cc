@@ -15,6 +15,10 @@ constexpr size_t kIdleLimit = 8;
 // Room for the filter's fluctuating output around the exact rate ratio.
 constexpr size_t kOutputSlack = 64;
 
+// Output samples made per call at most: a long piece is resampled in turns
+// rather than held twice over.
+constexpr size_t kMaxRoom = 64 * 1024;
+
 struct ResamplerPool {
   std::mutex mutex;
   std::vector<std::unique_ptr<Resampler>> idle;
@@ -40,45 +44,42 @@ Status Resampler::Failure(const char* reason) const {
                                                " Hz: " + reason);
 }
 
+int16_t* Resampler::Room(size_t samples) {
+  if (room_.size() < samples) room_.resize(samples);
+  return room_.data();
+}
+
+// soxr writes into room_, kept from message to message, and what it wrote is
+// appended to out: growing out for soxr to write into would zero it first.
 Status Resampler::Process(const int16_t* samples, size_t count, std::vector<int16_t>* out) {
   if (count > 0) fresh_ = false;
-  size_t used = out->size();
   size_t consumed = 0;
   while (consumed < count) {
     size_t left = count - consumed;
-    size_t room = static_cast<size_t>(static_cast<uint64_t>(left) * outRate_ / inRate_) + kOutputSlack;
-    out->resize(used + room);
+    size_t room = std::min(static_cast<size_t>(static_cast<uint64_t>(left) * outRate_ / inRate_) + kOutputSlack,
+                           kMaxRoom);
+    int16_t* target = Room(room);
     size_t taken = 0;
     size_t produced = 0;
-    soxr_error_t error = soxr_process(state_, samples + consumed, left, &taken,
-                                      out->data() + used, room, &produced);
-    if (error != nullptr) {
-      out->resize(used);
-      return Failure(error);
-    }
+    soxr_error_t error = soxr_process(state_, samples + consumed, left, &taken, target, room, &produced);
+    if (error != nullptr) return Failure(error);
     consumed += taken;
-    used += produced;
+    out->insert(out->end(), target, target + produced);
   }
-  out->resize(used);
   return Status::Ok();
 }
 
 Status Resampler::Flush(std::vector<int16_t>* out) {
   fresh_ = false;  // once told the input has ended, soxr takes no more until cleared
-  size_t used = out->size();
   for (;;) {
     size_t room = static_cast<size_t>(outRate_ / 10) + kOutputSlack;
-    out->resize(used + room);
+    int16_t* target = Room(room);
     size_t produced = 0;
-    soxr_error_t error = soxr_process(state_, nullptr, 0, nullptr, out->data() + used, room, &produced);
-    if (error != nullptr) {
-      out->resize(used);
-      return Failure(error);
-    }
-    used += produced;
+    soxr_error_t error = soxr_process(state_, nullptr, 0, nullptr, target, room, &produced);
+    if (error != nullptr) return Failure(error);
+    out->insert(out->end(), target, target + produced);
     if (produced == 0) break;
   }
-  out->resize(used);
   if (!Clear()) return Failure(soxr_error(state_));
   return Status::Ok();
 }

@@ -38,11 +38,14 @@ class Resampler {
   // Returns the resampler to its freshly created state.
   bool Clear();
   Status Failure(const char* reason) const;
+  // Room for samples output samples, zeroed only when it grows.
+  int16_t* Room(size_t samples);
 
   soxr* state_;
   int inRate_;
   int outRate_;
   bool fresh_ = true;  // nothing taken since creation or the last Clear
+  std::vector<int16_t> room_;  // what soxr writes into
 };
 
 // Takes an idle resampler for the rate pair from the process-wide pool, or
