@@ -58,25 +58,42 @@ constexpr size_t kSamplesPerStep = 16;
 // 65536 + fraction, that is sample * whole + ((sample * fraction + 32768) >>
 // 16) exactly, and sample * fraction + 32768 stays within 32 bits for every
 // 16-bit sample and fraction below 65536.
-inline int16_t Scaled(int16_t sample, int32_t whole, int32_t fraction) {
+__attribute__((always_inline)) inline int16_t Scaled(int16_t sample, int32_t whole, int32_t fraction) {
   const int32_t scaled = sample * whole + ((sample * fraction + 32768) >> 16);
   return static_cast<int16_t>(scaled > 32767 ? 32767 : scaled < -32768 ? -32768 : scaled);
 }
 
-}  // namespace
-
-// Built for AVX2 as well, whose 32-bit multiplies halve the cost, with the
-// same results on every processor.
-__attribute__((target_clones("avx2", "default"))) void LoudnessGain::Apply(int16_t* samples,
-                                                                          size_t count) const {
-  if (factor_ == 65536) return;
-  const int32_t whole = factor_ >> 16;
-  const int32_t fraction = factor_ & 0xFFFF;
+// Built twice, for any x86-64 processor and for those with AVX2, whose 32-bit
+// multiplies halve the cost; both give the same samples. Chosen at the call,
+// not by the loader (target_clones), whose resolver would run before the
+// sanitizers' runtime is ready.
+__attribute__((always_inline)) inline void ScaleAll(int16_t* samples, size_t count, int32_t whole,
+                                                    int32_t fraction) {
   size_t i = 0;
   for (; i + kSamplesPerStep <= count; i += kSamplesPerStep) {
     for (size_t j = 0; j < kSamplesPerStep; ++j) samples[i + j] = Scaled(samples[i + j], whole, fraction);
   }
   for (; i < count; ++i) samples[i] = Scaled(samples[i], whole, fraction);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void ScaleAllWithAvx2(int16_t* samples, size_t count, int32_t whole,
+                                                      int32_t fraction) {
+  ScaleAll(samples, count, whole, fraction);
+}
+#endif
+
+}  // namespace
+
+void LoudnessGain::Apply(int16_t* samples, size_t count) const {
+  if (factor_ == 65536) return;
+  const int32_t whole = factor_ >> 16;
+  const int32_t fraction = factor_ & 0xFFFF;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return ScaleAllWithAvx2(samples, count, whole, fraction);
+#endif
+  ScaleAll(samples, count, whole, fraction);
 }
 
 }  // namespace orvtts
