@@ -2,20 +2,21 @@
 
 namespace orvtts {
 
-void AnnouncedMessages::Announce(const BackendVoice& voice, const std::string& text, ReadStyle style) {
+void AnnouncedMessages::Announce(const BackendVoice& voice, const std::string& text, ReadStyle style,
+                                 int wholeFileRate) {
   if (!WorthAnnouncing(voice) || pending_.size() >= kMaxPendingAnnouncements) return;
-  pending_.push_back(Pool().Start(voice, text, style));
+  pending_.push_back(Pool().Start(voice, text, style, wholeFileRate));
 }
 
 Status AnnouncedMessages::Speak(const BackendVoice& voice, const std::string& text, ReadStyle style,
-                                AudioOutput* output) {
+                                AudioOutput* output, int wholeFileRate) {
   for (size_t i = 0; i < pending_.size(); ++i) {
-    if (!pending_[i]->Is(voice, text, style)) continue;
+    if (!pending_[i]->Is(voice, text, style, wholeFileRate)) continue;
     std::shared_ptr<SpokenMessage> message = std::move(pending_[i]);
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     return Pool().Write(message.get(), output);
   }
-  std::shared_ptr<SpokenMessage> unannounced = Pool().Start(voice, text, style);
+  std::shared_ptr<SpokenMessage> unannounced = Pool().Start(voice, text, style, wholeFileRate);
   return Pool().Write(unannounced.get(), output);
 }
 

@@ -32,11 +32,14 @@ class AnnouncedMessages {
   // Whether announcing for voice would do anything: worth decoding the text.
   bool WorthAnnouncing(const BackendVoice& voice) { return Pool().SpeaksAhead(voice); }
 
-  void Announce(const BackendVoice& voice, const std::string& text, ReadStyle style);
+  // wholeFileRate: see SynthesisPool::Start; a read matches an announcement
+  // made with the same.
+  void Announce(const BackendVoice& voice, const std::string& text, ReadStyle style, int wholeFileRate = 0);
 
   // Speaks text into output as Speak does, from the first matching
   // announcement if there is one; the announcements before it are dropped.
-  Status Speak(const BackendVoice& voice, const std::string& text, ReadStyle style, AudioOutput* output);
+  Status Speak(const BackendVoice& voice, const std::string& text, ReadStyle style, AudioOutput* output,
+               int wholeFileRate = 0);
 
  private:
   SynthesisPool& Pool() { return pool_ != nullptr ? *pool_ : SynthesisPool::Get(); }

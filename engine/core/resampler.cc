@@ -9,8 +9,9 @@ namespace orvtts {
 
 namespace {
 
-// Enough idle resamplers for a few outputs at once without hoarding memory.
-constexpr size_t kIdleLimit = 8;
+// Enough idle resamplers for the workers that resample messages and a few
+// outputs at once, without hoarding memory.
+constexpr size_t kIdleLimit = 32;
 
 // Room for the filter's fluctuating output around the exact rate ratio.
 constexpr size_t kOutputSlack = 64;

@@ -10,6 +10,8 @@
 #include <new>
 #include <system_error>
 
+#include "resampler.h"
+
 namespace orvtts {
 
 // What the pool, its workers and its messages share; it outlives the pool
@@ -44,11 +46,28 @@ struct PoolState {
 
 namespace {
 
-// What the caller's thread would have got from RenderPiece, exceptions
-// included (GuardedCall's texts).
-Status RenderInWorker(const BackendVoice& voice, const MessagePiece& piece, std::vector<int16_t>* samples) {
+// samples, all of a signal, through a fresh resampler: what an output whose
+// resampler starts with them and drains after them gives.
+Status ResampleWhole(int inRate, int outRate, std::vector<int16_t>* samples) {
+  std::unique_ptr<Resampler> resampler;
+  Status status = AcquireResampler(inRate, outRate, &resampler);
+  if (!status.ok()) return status;
+  std::vector<int16_t> resampled;
+  status = resampler->Process(samples->data(), samples->size(), &resampled);
+  if (status.ok()) status = resampler->Flush(&resampled);
+  ReleaseResampler(std::move(resampler));
+  if (status.ok()) samples->swap(resampled);
+  return status;
+}
+
+// What the caller's thread would have got from RenderPiece and the output's
+// resampling (to outRate, unless 0), exceptions included (GuardedCall's texts).
+Status RenderInWorker(const BackendVoice& voice, const MessagePiece& piece, int outRate,
+                      std::vector<int16_t>* samples) {
   try {
-    return RenderPiece(voice, piece, samples);
+    Status status = RenderPiece(voice, piece, samples);
+    if (status.ok() && outRate != 0 && !samples->empty()) status = ResampleWhole(voice.sampleRate(), outRate, samples);
+    return status;
   } catch (const std::bad_alloc&) {
     return Status::Fail(ErrorCode::NoMemory, "out of memory");
   } catch (...) {
@@ -81,10 +100,12 @@ void PoolState::Work() {
     piece.state = SpokenMessage::PieceState::Running;
     lock.unlock();
     std::vector<int16_t> samples;
-    Status status = RenderInWorker(*message->voice_, piece.words, &samples);
+    const int resampledRate = message->ResampledRate();
+    Status status = RenderInWorker(*message->voice_, piece.words, resampledRate, &samples);
     lock.lock();
     piece.status = std::move(status);
     piece.samples = std::move(samples);
+    piece.sampleRate = resampledRate != 0 ? resampledRate : message->voice_->sampleRate();
     piece.heldBytes = piece.samples.capacity() * sizeof(int16_t);
     heldBytes += piece.heldBytes;
     piece.state = SpokenMessage::PieceState::Done;
@@ -98,8 +119,8 @@ void PoolState::Work() {
 }
 
 SpokenMessage::SpokenMessage(std::shared_ptr<PoolState> pool, const BackendVoice& voice, std::string text,
-                             ReadStyle style)
-    : pool_(std::move(pool)), voice_(&voice), text_(std::move(text)), style_(style) {
+                             ReadStyle style, int wholeFileRate)
+    : pool_(std::move(pool)), voice_(&voice), text_(std::move(text)), style_(style), wholeFileRate_(wholeFileRate) {
   for (MessagePiece& words : CutIntoPieces(text_, style_)) {
     pieces_.emplace_back();
     pieces_.back().words = std::move(words);
@@ -111,6 +132,13 @@ SpokenMessage::~SpokenMessage() {
   for (Piece& piece : pieces_) {
     if (piece.state == PieceState::Done) pool_->Release(&piece);
   }
+}
+
+// The pieces of a longer message go through one resampler in turn, which no
+// single worker holds.
+int SpokenMessage::ResampledRate() const {
+  if (pieces_.size() != 1 || wholeFileRate_ == voice_->sampleRate()) return 0;
+  return wholeFileRate_;
 }
 
 int ConfiguredThreads() {
@@ -158,8 +186,8 @@ void SynthesisPool::StartWorkers() {
 }
 
 std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, const std::string& text,
-                                                    ReadStyle style) {
-  auto message = std::make_shared<SpokenMessage>(state_, voice, text, style);
+                                                    ReadStyle style, int wholeFileRate) {
+  auto message = std::make_shared<SpokenMessage>(state_, voice, text, style, wholeFileRate);
   if (!SpeaksAhead(voice) || message->pieces_.empty()) return message;
   if (!workersStarted_) StartWorkers();
   {
@@ -177,6 +205,7 @@ Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
   size_t written = 0;
   for (SpokenMessage::Piece& piece : message->pieces_) {
     std::vector<int16_t> samples;
+    int sampleRate = voice.sampleRate();
     Status status;
     std::unique_lock<std::mutex> lock(state_->mutex);
     bool ownTurn = piece.state == SpokenMessage::PieceState::Waiting;
@@ -184,16 +213,20 @@ Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
       state_->pieceDone.wait(lock, [&] { return piece.state == SpokenMessage::PieceState::Done; });
       status = std::move(piece.status);
       samples = std::move(piece.samples);
+      sampleRate = piece.sampleRate;
       state_->Release(&piece);
       ownTurn = status.code() == ErrorCode::NoMemory;
     }
     piece.state = ownTurn ? SpokenMessage::PieceState::Running : SpokenMessage::PieceState::Written;
     lock.unlock();
-    if (ownTurn) status = RenderPiece(voice, piece.words, &samples);
+    if (ownTurn) {
+      sampleRate = voice.sampleRate();
+      status = RenderPiece(voice, piece.words, &samples);
+    }
     if (!status.ok()) return status;
     if (samples.empty()) continue;
     written += samples.size();
-    status = output->Write(samples.data(), samples.size(), voice.sampleRate());
+    status = output->Write(samples.data(), samples.size(), sampleRate);
     if (!status.ok()) return status;
   }
   if (written > 0) return Status::Ok();

@@ -49,8 +49,12 @@ class SynthesisPool {
   bool SpeaksAhead(const BackendVoice& voice) const { return threads_ > 1 && voice.SpeaksInAnyThread(); }
 
   // Cuts text into pieces and queues them for the workers where the voice
-  // allows it.
-  std::shared_ptr<SpokenMessage> Start(const BackendVoice& voice, const std::string& text, ReadStyle style);
+  // allows it. wholeFileRate is the rate of an output that takes this message
+  // as its whole sound (a file of its own, finished right after it), or 0: a
+  // worker then resamples a message of one piece to that rate itself, which
+  // gives what the output's resampler, fresh for the message, would.
+  std::shared_ptr<SpokenMessage> Start(const BackendVoice& voice, const std::string& text, ReadStyle style,
+                                       int wholeFileRate = 0);
 
   // Writes message into output, piece by piece in order; stops at the first
   // failure, which is the message's own or the output's. A piece a worker
@@ -71,13 +75,14 @@ class SynthesisPool {
 // The queue refers to it weakly: dropping it gives up what was not written.
 class SpokenMessage {
  public:
-  SpokenMessage(std::shared_ptr<PoolState> pool, const BackendVoice& voice, std::string text, ReadStyle style);
+  SpokenMessage(std::shared_ptr<PoolState> pool, const BackendVoice& voice, std::string text, ReadStyle style,
+                int wholeFileRate);
   ~SpokenMessage();
   SpokenMessage(const SpokenMessage&) = delete;
   SpokenMessage& operator=(const SpokenMessage&) = delete;
 
-  bool Is(const BackendVoice& voice, const std::string& text, ReadStyle style) const {
-    return &voice == voice_ && style == style_ && text == text_;
+  bool Is(const BackendVoice& voice, const std::string& text, ReadStyle style, int wholeFileRate) const {
+    return &voice == voice_ && style == style_ && wholeFileRate == wholeFileRate_ && text == text_;
   }
 
  private:
@@ -90,13 +95,18 @@ class SpokenMessage {
     PieceState state = PieceState::Waiting;
     Status status;
     std::vector<int16_t> samples;
+    int sampleRate = 0;    // of samples
     size_t heldBytes = 0;  // counted against the budget while Done
   };
+
+  // The rate a worker resamples the message's only piece to, or 0.
+  int ResampledRate() const;
 
   std::shared_ptr<PoolState> pool_;
   const BackendVoice* voice_;
   std::string text_;
   ReadStyle style_;
+  int wholeFileRate_;
   std::vector<Piece> pieces_;
 };
 

@@ -106,7 +106,9 @@ Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
   std::unique_ptr<orvtts::AudioOutput> output;
   Status status = orvtts::OpenFileOutput(file, reader->format, OnExistingFor(*reader, file), &output);
   if (!status.ok()) return status;
-  status = reader->announced.Speak(*reader->persona.backend, text, orvtts::ReadStyle::Flowing, output.get());
+  // The file is this message's alone: the workers may resample it.
+  status = reader->announced.Speak(*reader->persona.backend, text, orvtts::ReadStyle::Flowing, output.get(),
+                                   reader->format.sampleRate);
   if (!status.ok()) return status;  // the output, destroyed unfinished, leaves no file
   status = output->Finish();
   if (status.code() == ErrorCode::NameTaken && reader->fileExisted) return orvtts::NameExistsFailure(file);
@@ -284,7 +286,7 @@ TTS7Status ttsAnnounce(TTS7Reader handle, const char* text, int32_t length, int3
         !DecodeInput(*reader, text, length, fileList, &utf8).ok()) {
       return Status::Ok();
     }
-    reader->announced.Announce(voice, utf8, orvtts::ReadStyle::Flowing);
+    reader->announced.Announce(voice, utf8, orvtts::ReadStyle::Flowing, reader->format.sampleRate);
     return Status::Ok();
   }));
 }
