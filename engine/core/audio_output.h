@@ -1,6 +1,7 @@
 // AudioOutput: one audio destination, a sound file or the sound card. It takes
-// the synthesiser's mono 16-bit samples at their native rate and resamples,
-// lays out and encodes them for its format.
+// mono 16-bit samples at the voice's rate, or at its own where a worker
+// resampled them already, and resamples, lays out and encodes them for its
+// format.
 #ifndef ORVTTS_CORE_AUDIO_OUTPUT_H
 #define ORVTTS_CORE_AUDIO_OUTPUT_H
 
