@@ -53,6 +53,9 @@ Status ResampleWhole(int inRate, int outRate, std::vector<int16_t>* samples) {
   Status status = AcquireResampler(inRate, outRate, &resampler);
   if (!status.ok()) return status;
   std::vector<int16_t> resampled;
+  // One block of about the right size: growing it step by step would scatter
+  // blocks of every size over the workers' heaps.
+  resampled.reserve(static_cast<size_t>(static_cast<uint64_t>(samples->size()) * outRate / inRate) + 256);
   status = resampler->Process(samples->data(), samples->size(), &resampled);
   if (status.ok()) status = resampler->Flush(&resampled);
   ReleaseResampler(std::move(resampler));
