@@ -55,8 +55,11 @@ tsan: deps
 	cmake -S . -B $(TSAN_BUILD) $(TSAN_CONFIG)
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 
+# Beyond the unit and engine tests, both programs announcing ahead: with the
+# test engines, and with the real ones on one thread against many.
 test-tsan: tsan
 	$(TSAN_ENV) ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L 'unit|engine'
+	$(TSAN_ENV) ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R '/(LineAhead|SameBytesAnyThreads)\.'
 
 fuzzers: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -20,6 +20,17 @@
  *   texts, as many as the cores the process may run on, or the number in the
  *   environment variable ORVTTS_THREADS (1: no worker threads). Whatever
  *   their number, every read gives the same sound, status and message.
+ * - The engine library defines, for the whole process, rand and srand, the
+ *   Flite message function cst_errmsg and the C library's __longjmp_chk, so
+ *   that the speech libraries in its worker threads bind to them, and so does
+ *   a program linked with it. rand and srand keep one sequence per thread,
+ *   seeded with 1 as the C library's single one is: a caller drawing in one
+ *   thread gets the numbers the C library gives, and what the engine speaks
+ *   never moves them; callers drawing in several threads get a sequence each
+ *   rather than sharing one. cst_errmsg keeps Flite's messages for the read that
+ *   caused them (a caller that uses Flite itself sees none printed), and
+ *   __longjmp_chk passes every jump on to the C library but Flite's error
+ *   jump, which goes back to the read that failed.
  * - ttsAnnounce is this engine's own addition: a caller that knows what it
  *   will read next may announce it, so that it is synthesized ahead. It is a
  *   hint; a read that was not announced, or whose voice or text changed since,

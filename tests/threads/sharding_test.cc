@@ -73,7 +73,7 @@ TEST_P(Sharding, ShardsAtOnceEachInItsOwnDirectoryGiveEveryFile) {
   ProgramRun sharded = Shell(work, program,
                              "split -l " + std::to_string(kShardLines) + " batch.txt shard. && "
                              "parallel --will-cite --sshlogin 3/: "
-                             "'mkdir {}.out && \"$SBM\" -q -o {}.out/p -c u {}' ::: shard.*");
+                             "'mkdir {}.out && \"$SBM\" -q -o {}.out/p -c u {}' ::: shard.??");
   ASSERT_EQ(sharded.status, 0) << sharded.err;
 
   const std::vector<std::string> shards = {"shard.aa", "shard.ab", "shard.ac"};
