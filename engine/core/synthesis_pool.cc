@@ -3,7 +3,9 @@
 #include <sched.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -24,13 +26,27 @@ struct PoolState {
 
   explicit PoolState(size_t budget) : budgetBytes(budget) {}
 
+  // Counts bytes against the budget, or gives them back. Called with mutex
+  // held.
+  void Hold(size_t bytes) {
+    heldBytes += bytes;
+    if (heldBytes > peakHeldBytes) peakHeldBytes = heldBytes;
+  }
+  void Unhold(size_t bytes) {
+    if (bytes == 0) return;
+    heldBytes -= bytes;
+    ++releases;
+    if (workerWantsRoom) {
+      workerWantsRoom = false;
+      roomAhead.notify_all();
+    }
+  }
+
   // Releases what a piece held against the budget. Called with mutex held.
   void Release(SpokenMessage::Piece* piece) {
-    const bool wasFull = heldBytes >= budgetBytes;
-    heldBytes -= piece->heldBytes;
+    Unhold(piece->heldBytes);
     piece->heldBytes = 0;
     std::vector<int16_t>().swap(piece->samples);
-    if (wasFull && heldBytes < budgetBytes) roomAhead.notify_all();
   }
 
   void Work();
@@ -40,6 +56,9 @@ struct PoolState {
   std::condition_variable pieceDone;
   std::deque<Task> tasks;
   size_t heldBytes = 0;
+  size_t peakHeldBytes = 0;
+  uint64_t releases = 0;         // how often bytes were given back
+  bool workerWantsRoom = false;  // a worker waits for bytes to be given back
   const size_t budgetBytes;
   bool stopping = false;
 };
@@ -87,37 +106,68 @@ bool ParseThreads(const char* text, int* threads) {
   return true;
 }
 
+// Lets go of a message without the lock: the last reference releases what
+// the message holds, under the lock it takes itself.
+void DropUnlocked(std::shared_ptr<SpokenMessage>* message, std::unique_lock<std::mutex>* lock) {
+  if (*message == nullptr) return;
+  lock->unlock();
+  message->reset();
+  lock->lock();
+}
+
 }  // namespace
+
+// Speech runs at about 15 characters a second, slower where digits and
+// abbreviations are spelled out; a fifth of a second for every byte of text
+// leaves room for slow voices and the pauses of punctuation.
+size_t UpperEstimateBytes(const MessagePiece& piece, int sampleRate) {
+  const size_t rate = static_cast<size_t>(sampleRate);
+  const size_t samples = piece.text.size() * rate / 5 + static_cast<size_t>(piece.pauseAfterMs) * rate / 1000;
+  return samples * sizeof(int16_t);
+}
 
 void PoolState::Work() {
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
-    roomAhead.wait(lock, [&] { return stopping || (!tasks.empty() && heldBytes < budgetBytes); });
+    roomAhead.wait(lock, [&] { return stopping || !tasks.empty(); });
     if (stopping) return;
-    Task task = tasks.front();
-    tasks.pop_front();
+    const Task task = tasks.front();
     std::shared_ptr<SpokenMessage> message = task.message.lock();
-    if (message == nullptr) continue;
-    SpokenMessage::Piece& piece = message->pieces_[task.piece];
-    if (piece.state != SpokenMessage::PieceState::Waiting) continue;
-    piece.state = SpokenMessage::PieceState::Running;
+    SpokenMessage::Piece* piece = message != nullptr ? &message->pieces_[task.piece] : nullptr;
+    if (piece == nullptr || piece->state != SpokenMessage::PieceState::Waiting) {
+      tasks.pop_front();
+      DropUnlocked(&message, &lock);
+      continue;
+    }
+    const int resampledRate = message->ResampledRate();
+    const int soundRate = resampledRate != 0 ? resampledRate : message->voice_->sampleRate();
+    const size_t estimate = UpperEstimateBytes(piece->words, std::max(soundRate, message->voice_->sampleRate()));
+    if (heldBytes + estimate > budgetBytes) {
+      // Pieces are taken in order: this one waits for bytes to be given
+      // back, unless the writer takes it first.
+      const uint64_t seen = releases;
+      DropUnlocked(&message, &lock);
+      workerWantsRoom = true;
+      roomAhead.wait(lock, [&] { return stopping || releases != seen; });
+      continue;
+    }
+    tasks.pop_front();
+    piece->state = SpokenMessage::PieceState::Running;
+    piece->heldBytes = estimate;
+    Hold(estimate);
     lock.unlock();
     std::vector<int16_t> samples;
-    const int resampledRate = message->ResampledRate();
-    Status status = RenderInWorker(*message->voice_, piece.words, resampledRate, &samples);
+    Status status = RenderInWorker(*message->voice_, piece->words, resampledRate, &samples);
     lock.lock();
-    piece.status = std::move(status);
-    piece.samples = std::move(samples);
-    piece.sampleRate = resampledRate != 0 ? resampledRate : message->voice_->sampleRate();
-    piece.heldBytes = piece.samples.capacity() * sizeof(int16_t);
-    heldBytes += piece.heldBytes;
-    piece.state = SpokenMessage::PieceState::Done;
+    piece->status = std::move(status);
+    piece->samples = std::move(samples);
+    piece->sampleRate = soundRate;
+    Unhold(estimate);
+    piece->heldBytes = piece->samples.capacity() * sizeof(int16_t);
+    Hold(piece->heldBytes);
+    piece->state = SpokenMessage::PieceState::Done;
     pieceDone.notify_all();
-    // The last reference may be this one: the message then releases what it
-    // holds, under the lock it takes itself.
-    lock.unlock();
-    message.reset();
-    lock.lock();
+    DropUnlocked(&message, &lock);
   }
 }
 
@@ -161,6 +211,11 @@ SynthesisPool& SynthesisPool::Get() {
 
 SynthesisPool::SynthesisPool(int threads, size_t budgetBytes)
     : threads_(threads), state_(std::make_shared<PoolState>(budgetBytes)) {}
+
+size_t SynthesisPool::peakHeldBytes() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->peakHeldBytes;
+}
 
 SynthesisPool::~SynthesisPool() {
   {

@@ -24,9 +24,15 @@ namespace orvtts {
 class SpokenMessage;
 struct PoolState;
 
-// Sound held ahead for all messages together. A piece larger than what is
-// left waits until the writer takes it or the sound ahead of it is written.
+// Sound held ahead for all messages together: the pieces synthesized and not
+// yet written, and those being synthesized, each counted at its upper
+// estimate until it is done. A piece that does not fit in what is left waits
+// until the sound ahead of it is written, or the writer takes it itself.
 constexpr size_t kAheadBudgetBytes = 64 * 1024 * 1024;
+
+// Bytes a piece's sound at sampleRate may take, at most: its text spoken
+// slowly, then its pause.
+size_t UpperEstimateBytes(const MessagePiece& piece, int sampleRate);
 
 // ORVTTS_THREADS when it holds a number from 1 up, else the cores the
 // process may run on (sched_getaffinity), at most kMaxThreads.
@@ -45,6 +51,8 @@ class SynthesisPool {
   SynthesisPool& operator=(const SynthesisPool&) = delete;
 
   int threads() const { return threads_; }
+  // The most the pool has counted against its budget at once.
+  size_t peakHeldBytes() const;
   // Whether Start queues voice's pieces for the workers.
   bool SpeaksAhead(const BackendVoice& voice) const { return threads_ > 1 && voice.SpeaksInAnyThread(); }
 
@@ -96,7 +104,7 @@ class SpokenMessage {
     Status status;
     std::vector<int16_t> samples;
     int sampleRate = 0;    // of samples
-    size_t heldBytes = 0;  // counted against the budget while Done
+    size_t heldBytes = 0;  // counted against the budget while Running in a worker, or Done
   };
 
   // The rate a worker resamples the message's only piece to, or 0.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -126,6 +128,83 @@ TEST(SynthesisPool, ManyThreadsWriteWhatOneThreadWrites) {
   }
 }
 
+// Counts the pieces synthesized and not yet written, wherever they are, and
+// takes a while over each, so that workers that may overlap do. Each piece's
+// sound is as long as the pool's estimate, so that each counts in full.
+struct Outstanding {
+  std::atomic<int> now{0};
+  std::atomic<int> most{0};
+};
+
+class CountingVoice : public ScriptedVoice {
+ public:
+  explicit CountingVoice(Outstanding* outstanding) : outstanding_(outstanding) {}
+
+ protected:
+  Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
+    int now = ++outstanding_->now;
+    int most = outstanding_->most.load();
+    while (now > most && !outstanding_->most.compare_exchange_weak(most, now)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    FixedRandomSequence ownNoise;
+    const size_t length = UpperEstimateBytes({text, 0}, sampleRate()) / sizeof(int16_t);
+    for (size_t i = 0; i < length; ++i) samples->push_back(static_cast<int16_t>(text[i % text.size()] + rand() % 97));
+    return Status::Ok();
+  }
+
+ private:
+  Outstanding* outstanding_;
+};
+
+class CountingOutput : public RecordingOutput {
+ public:
+  explicit CountingOutput(Outstanding* outstanding) : outstanding_(outstanding) {}
+  Status Write(const int16_t* samples, size_t count, int sourceRate) override {
+    --outstanding_->now;
+    return RecordingOutput::Write(samples, count, sourceRate);
+  }
+
+ private:
+  Outstanding* outstanding_;
+};
+
+// Pieces being synthesized count against the budget as well as those done:
+// with room for two, workers never run ahead by more, and the writer adds
+// only the piece it is writing.
+TEST(SynthesisPool, PiecesBeingSynthesizedCountAgainstTheBudget) {
+  std::vector<std::string> texts;
+  for (int m = 0; m < 3; ++m) {
+    std::string text;
+    for (int line = 10; line < 25; ++line) text += "line " + std::to_string(line) + "\n";
+    texts.push_back(text);
+  }
+  const size_t piece = UpperEstimateBytes({"line 10", kLinePauseMs}, ScriptedVoice().sampleRate());
+  const size_t budget = 2 * piece + piece / 2;
+  auto readAll = [&](SynthesisPool* pool, Outstanding* outstanding) {
+    CountingVoice voice(outstanding);
+    AnnouncedMessages announced(pool);
+    for (const std::string& text : texts) announced.Announce(voice, text, ReadStyle::Lines);
+    std::vector<std::vector<std::vector<int16_t>>> writes;
+    for (const std::string& text : texts) {
+      CountingOutput output(outstanding);
+      EXPECT_TRUE(announced.Speak(voice, text, ReadStyle::Lines, &output).ok());
+      writes.push_back(output.writes);
+    }
+    return writes;
+  };
+  Outstanding alone;
+  SynthesisPool onePool(1, budget);
+  const auto one = readAll(&onePool, &alone);
+  EXPECT_EQ(alone.most, 1);
+  Outstanding ahead;
+  SynthesisPool manyPool(8, budget);
+  EXPECT_EQ(readAll(&manyPool, &ahead), one);
+  EXPECT_LE(ahead.most, 3);
+  EXPECT_GT(manyPool.peakHeldBytes(), 0u);
+  EXPECT_LE(manyPool.peakHeldBytes(), budget);
+}
+
 TEST(SynthesisPool, AnnouncementsOfAnotherVoiceOrStyleAreNotTaken) {
   ScriptedVoice voice;
   ScriptedVoice other;
@@ -181,7 +260,7 @@ TEST(SynthesisPool, EveryBackendGivesTheSameSamplesInAnyThread) {
       {"Good morning, everybody.", ReadStyle::Flowing, true},
   };
   SynthesisPool onePool(1, kAheadBudgetBytes);
-  SynthesisPool manyPool(6, 4 * 1024 * 1024);
+  SynthesisPool manyPool(6, 32 * 1024 * 1024);  // room for a few long pieces at once
   for (const char* name : {"rms", "kal16", "kal", "slt", "awb", "slt-hts", "de"}) {
     const BackendVoice& voice = RegisteredVoice(name);
     EXPECT_EQ(manyPool.SpeaksAhead(voice), voice.backend() != "eSpeak NG") << name;
