@@ -167,8 +167,9 @@ TTS6Status ttsRead(TTS6Instance instance, const char* text, int32_t inputKind, i
  * next on the instance (announcements are taken in order), so that its sound
  * is synthesized ahead with the voice open now. A text file named is read now
  * and again by the read. Changes nothing else and fails only on a bad handle
- * or argument; at most 256 announcements wait at a time, further ones are
- * ignored. */
+ * or argument (what else goes wrong, lack of memory included, only leaves
+ * the read to synthesize it); at most 256 announcements wait at a time,
+ * further ones are ignored. */
 TTS6Status ttsAnnounce(TTS6Instance instance, const char* text, int32_t inputKind, int32_t readMode);
 
 /* The message of the instance's last failure, or an empty text. */

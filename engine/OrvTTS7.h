@@ -168,8 +168,9 @@ TTS7Status ttsRead(TTS7Reader reader, const char* text, int32_t length, int32_t 
  * on the reader (announcements are taken in order), so that its sound is
  * synthesized ahead with the persona and encoding set now. A text file named
  * is read now and again by the read. Changes nothing else and fails only on
- * a bad handle or argument; at most 256 announcements wait at a time, further
- * ones are ignored. */
+ * a bad handle or argument (what else goes wrong, lack of memory included,
+ * only leaves the read to synthesize it); at most 256 announcements wait at a
+ * time, further ones are ignored. */
 TTS7Status ttsAnnounce(TTS7Reader reader, const char* text, int32_t length, int32_t fileList);
 
 /* The message for code (see Conventions). */

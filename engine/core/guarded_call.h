@@ -20,6 +20,16 @@ Status GuardedCall(Operation&& operation) {
   }
 }
 
+// Runs an operation that is only a hint, whose failure (out of memory) is
+// dropped: what it would have done is done later anyway, the slow way.
+template <typename Operation>
+void GuardedHint(Operation&& operation) {
+  try {
+    operation();
+  } catch (...) {
+  }
+}
+
 }  // namespace orvtts
 
 #endif

@@ -269,13 +269,15 @@ Status Announce(TTS6InstanceRec* instance, const char* text, int32_t inputKind, 
   Status status = CheckReadKinds(inputKind, readMode);
   if (!status.ok()) return status;
   if (instance->voice == nullptr) return Status::Ok();
-  const orvtts::BackendVoice& voice = *instance->voice->voice.backend;
-  std::string utf8;
-  // A text the read will refuse is not worth speaking ahead; the read reports it.
-  if (!instance->announced.WorthAnnouncing(voice) || !DecodeInput(text, inputKind, &utf8).ok()) {
-    return Status::Ok();
-  }
-  instance->announced.Announce(voice, utf8, StyleOf(readMode));
+  // Past the arguments nothing fails: the read speaks what could not be
+  // announced, and the last error stays the read's to set.
+  orvtts::GuardedHint([&] {
+    const orvtts::BackendVoice& voice = *instance->voice->voice.backend;
+    std::string utf8;
+    // A text the read will refuse is not worth speaking ahead; the read reports it.
+    if (!instance->announced.WorthAnnouncing(voice) || !DecodeInput(text, inputKind, &utf8).ok()) return;
+    instance->announced.Announce(voice, utf8, StyleOf(readMode));
+  });
   return Status::Ok();
 }
 

@@ -279,14 +279,17 @@ TTS7Status ttsAnnounce(TTS7Reader handle, const char* text, int32_t length, int3
     if (reader == nullptr) return UnknownReader();
     Status status = CheckReadArguments(text, length, fileList);
     if (!status.ok() || !reader->hasPersona) return status;
-    const orvtts::BackendVoice& voice = *reader->persona.backend;
-    std::string utf8;
-    // A text the read will refuse is not worth speaking ahead; the read reports it.
-    if (!reader->announced.WorthAnnouncing(voice) ||
-        !DecodeInput(*reader, text, length, fileList, &utf8).ok()) {
-      return Status::Ok();
-    }
-    reader->announced.Announce(voice, utf8, orvtts::ReadStyle::Flowing, reader->format.sampleRate);
+    // Past the arguments nothing fails: the read speaks what could not be
+    // announced, and the stored messages stay the reads' to set.
+    orvtts::GuardedHint([&] {
+      const orvtts::BackendVoice& voice = *reader->persona.backend;
+      std::string utf8;
+      // A text the read will refuse is not worth speaking ahead; the read reports it.
+      if (!reader->announced.WorthAnnouncing(voice) || !DecodeInput(*reader, text, length, fileList, &utf8).ok()) {
+        return;
+      }
+      reader->announced.Announce(voice, utf8, orvtts::ReadStyle::Flowing, reader->format.sampleRate);
+    });
     return Status::Ok();
   }));
 }
