@@ -71,9 +71,17 @@ void StartLineAhead(LineAhead* ahead, std::FILE* input, size_t lineSize, LineRea
 int NextLine(LineAhead* ahead, char* line) {
   if (ahead->depth == 0) return ahead->read(ahead->input, line);
   FillAhead(ahead);
+  if (ahead->outcomes[ahead->first] == ahead->endOfInput) {
+    // Only the end is left, reached ahead of time: the file may have grown
+    // since, and a read at this line's turn would see what was added.
+    std::clearerr(ahead->input);
+    ahead->held = 0;
+    ahead->ended = false;
+    FillAhead(ahead);
+  }
   const int slot = ahead->first;
   const int outcome = ahead->outcomes[slot];
-  // The end stays held: every further call gives it again.
+  // The end stays held: every further call looks for more again.
   if (outcome == ahead->endOfInput) return outcome;
   std::memcpy(line, ahead->slots[slot], ahead->lineSize);
   ahead->first = (slot + 1) % LINE_AHEAD_MAX;
