@@ -35,7 +35,13 @@ struct PoolState {
   void Unhold(size_t bytes) {
     if (bytes == 0) return;
     heldBytes -= bytes;
-    ++releases;
+    WakeWorkersWantingRoom();
+  }
+
+  // Bytes given back or tasks queued: the first task may fit now, or be
+  // another. Called with mutex held.
+  void WakeWorkersWantingRoom() {
+    ++roomChanges;
     if (workerWantsRoom) {
       workerWantsRoom = false;
       roomAhead.notify_all();
@@ -57,8 +63,8 @@ struct PoolState {
   std::deque<Task> tasks;
   size_t heldBytes = 0;
   size_t peakHeldBytes = 0;
-  uint64_t releases = 0;         // how often bytes were given back
-  bool workerWantsRoom = false;  // a worker waits for bytes to be given back
+  uint64_t roomChanges = 0;      // how often bytes were given back or tasks queued
+  bool workerWantsRoom = false;  // a worker waits for the next room change
   const size_t budgetBytes;
   bool stopping = false;
 };
@@ -145,10 +151,10 @@ void PoolState::Work() {
     if (heldBytes + estimate > budgetBytes) {
       // Pieces are taken in order: this one waits for bytes to be given
       // back, unless the writer takes it first.
-      const uint64_t seen = releases;
+      const uint64_t seen = roomChanges;
       DropUnlocked(&message, &lock);
       workerWantsRoom = true;
-      roomAhead.wait(lock, [&] { return stopping || releases != seen; });
+      roomAhead.wait(lock, [&] { return stopping || roomChanges != seen; });
       continue;
     }
     tasks.pop_front();
@@ -251,6 +257,7 @@ std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, c
   {
     std::lock_guard<std::mutex> lock(state_->mutex);
     for (size_t i = 0; i < message->pieces_.size(); ++i) state_->tasks.push_back({message, i});
+    state_->WakeWorkersWantingRoom();
   }
   // One worker per piece: waking them all for a short message costs more
   // than its synthesis.
