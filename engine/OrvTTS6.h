@@ -31,11 +31,13 @@
  *   caused them (a caller that uses Flite itself sees none printed), and
  *   __longjmp_chk passes every jump on to the C library but Flite's error
  *   jump, which goes back to the read that failed.
- * - ttsAnnounce is this engine's own addition: a caller that knows what it
- *   will read next may announce it, so that it is synthesized ahead. It is a
- *   hint; a read that was not announced, or whose voice or text changed since,
- *   is spoken as it comes, and nothing but the time a read takes depends on
- *   announcements.
+ * - ttsAnnounce and ttsGetSynthesisThreads are this engine's own additions. A
+ *   caller that knows what it will read next may announce it, so that it is
+ *   synthesized ahead. It is a hint; a read that was not announced, or whose
+ *   voice or text changed since, is spoken as it comes, and nothing but the
+ *   time a read takes depends on announcements. ttsGetSynthesisThreads says
+ *   how many threads synthesize the instance's reads, so that a caller
+ *   announces no further ahead than they can use.
  *
  * Files are complete or absent: a file destination is written into an unnamed
  * file in the same directory (O_TMPFILE), which gets its name only when the
@@ -171,6 +173,16 @@ TTS6Status ttsRead(TTS6Instance instance, const char* text, int32_t inputKind, i
  * the read to synthesize it); at most 256 announcements wait at a time,
  * further ones are ignored. */
 TTS6Status ttsAnnounce(TTS6Instance instance, const char* text, int32_t inputKind, int32_t readMode);
+
+/* Writes into *threads how many threads synthesize the instance's reads with
+ * the voice open now: the worker threads, or 1 where every message is spoken
+ * in the caller's thread as it is read: with ORVTTS_THREADS=1, with an
+ * eSpeak NG voice, and with a Flite or HTS voice where the speech libraries do
+ * not bind to the functions the engine defines for them (above), as where the
+ * engine was loaded into a scope of its own. Changes nothing else; fails on a
+ * bad handle or argument, or with TTS6_E_NO_VOICE on an instance without a
+ * voice. */
+TTS6Status ttsGetSynthesisThreads(TTS6Instance instance, int32_t* threads);
 
 /* The message of the instance's last failure, or an empty text. */
 const char* ttsGetError(TTS6Instance instance);

@@ -32,6 +32,10 @@ class AnnouncedMessages {
   // Whether announcing for voice would do anything: worth decoding the text.
   bool WorthAnnouncing(const BackendVoice& voice) { return Pool().SpeaksAhead(voice); }
 
+  // How many threads voice's messages are synthesized with: the pool's
+  // workers, or 1 where the caller's thread speaks them all as they come.
+  int SynthesisThreads(const BackendVoice& voice) { return WorthAnnouncing(voice) ? Pool().threads() : 1; }
+
   // wholeFileRate: see SynthesisPool::Start; a read matches an announcement
   // made with the same.
   void Announce(const BackendVoice& voice, const std::string& text, ReadStyle style, int wholeFileRate = 0);

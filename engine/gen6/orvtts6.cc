@@ -364,6 +364,17 @@ TTS6Status ttsAnnounce(TTS6Instance handle, const char* text, int32_t inputKind,
   }));
 }
 
+TTS6Status ttsGetSynthesisThreads(TTS6Instance handle, int32_t* threads) {
+  return Outcome(handle, orvtts::GuardedCall([&] {
+    TTS6InstanceRec* instance = FindInstance(handle);
+    if (instance == nullptr) return UnknownInstance();
+    if (threads == nullptr) return Status::Fail(ErrorCode::Argument, "no place for the thread count");
+    if (instance->voice == nullptr) return Status::Fail(ErrorCode::NoVoice, "no voice is open on the instance");
+    *threads = instance->announced.SynthesisThreads(*instance->voice->voice.backend);
+    return Status::Ok();
+  }));
+}
+
 const char* ttsGetError(TTS6Instance handle) {
   TTS6InstanceRec* instance = FindInstance(handle);
   return (instance != nullptr ? instance->lastError : TheSession().lastError).c_str();

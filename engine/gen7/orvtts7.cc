@@ -294,6 +294,17 @@ TTS7Status ttsAnnounce(TTS7Reader handle, const char* text, int32_t length, int3
   }));
 }
 
+TTS7Status ttsGetSynthesisThreads(TTS7Reader handle, int32_t* threads) {
+  return Outcome(orvtts::GuardedCall([&] {
+    TTS7ReaderRec* reader = FindReader(handle);
+    if (reader == nullptr) return UnknownReader();
+    if (threads == nullptr) return Status::Fail(ErrorCode::Argument, "no place for the thread count");
+    if (!reader->hasPersona) return Status::Fail(ErrorCode::NoVoice, "no persona is loaded on the reader");
+    *threads = reader->announced.SynthesisThreads(*reader->persona.backend);
+    return Status::Ok();
+  }));
+}
+
 const char* ttsGetErrorMessage(TTS7Status code) {
   if (code > 0 && code <= kMaxCode && !TheSession().messages[code].empty()) {
     return TheSession().messages[code].c_str();

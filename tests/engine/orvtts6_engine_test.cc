@@ -222,6 +222,26 @@ TEST_F(Gen6Engine, RefusesBadVoicesAndDestinationsNamingTheValue) {
   EXPECT_TRUE(dir.List().empty());
 }
 
+// The Flite and HTS voices share the process's worker threads; eSpeak NG
+// speaks in the caller's thread only.
+TEST_F(Gen6Engine, ReportsTheThreadsThatSynthesizeTheVoiceOpenNow) {
+  int32_t threads = 0;
+  EXPECT_EQ(ttsGetSynthesisThreads(instance, &threads), TTS6_E_NO_VOICE);
+  EXPECT_STREQ(ttsGetError(instance), "no voice is open on the instance\n");
+  EXPECT_EQ(ttsGetSynthesisThreads(instance, nullptr), TTS6_E_ARGUMENT);
+  EXPECT_EQ(ttsGetSynthesisThreads(reinterpret_cast<TTS6Instance>(&threads), &threads), TTS6_E_HANDLE);
+  OpenVoice("rms", 8000, "u");
+  int32_t flite = 0;
+  ASSERT_EQ(ttsGetSynthesisThreads(instance, &flite), 0);
+  EXPECT_GE(flite, 1);
+  OpenVoice("slt-hts", 8000, "u");
+  ASSERT_EQ(ttsGetSynthesisThreads(instance, &threads), 0);
+  EXPECT_EQ(threads, flite);
+  OpenVoice("de", 8000, "u");
+  ASSERT_EQ(ttsGetSynthesisThreads(instance, &threads), 0);
+  EXPECT_EQ(threads, 1);
+}
+
 TEST_F(Gen6Engine, RefusesReadArgumentsItDoesNotKnow) {
   OpenVoice();
   ASSERT_EQ(SetFile("a.wav"), 0);

@@ -331,6 +331,27 @@ TEST(Gen7EngineErrors, CallsOutOfOrderOrWithBadValuesAreRefused) {
   EXPECT_TRUE(dir.List().empty());
 }
 
+// The Flite and HTS voices share the process's worker threads; eSpeak NG
+// speaks in the caller's thread only.
+TEST_F(Gen7Engine, ReportsTheThreadsThatSynthesizeThePersonaLoadedNow) {
+  int32_t hts = 0;  // Serevino's own voice
+  ASSERT_EQ(ttsGetSynthesisThreads(reader, &hts), 0);
+  EXPECT_GE(hts, 1);
+  int32_t threads = 0;
+  ASSERT_EQ(ttsLoadPersona(reader, "rms", nullptr, 0), 0);
+  ASSERT_EQ(ttsGetSynthesisThreads(reader, &threads), 0);
+  EXPECT_EQ(threads, hts);
+  ASSERT_EQ(ttsLoadPersona(reader, "Serevino", "de", 0), 0);  // through an eSpeak NG voice
+  ASSERT_EQ(ttsGetSynthesisThreads(reader, &threads), 0);
+  EXPECT_EQ(threads, 1);
+  EXPECT_EQ(ttsGetSynthesisThreads(reader, nullptr), TTS7_E_ARGUMENT);
+
+  TTS7Reader bare = nullptr;
+  ASSERT_EQ(ttsNewReader(&bare, 0), 0);
+  EXPECT_EQ(ttsGetSynthesisThreads(bare, &threads), TTS7_E_NO_VOICE);
+  EXPECT_EQ(ttsGetSynthesisThreads(reinterpret_cast<TTS7Reader>(&threads), &threads), TTS7_E_HANDLE);
+}
+
 TEST(Gen7EngineErrors, EveryCodeHasAMessage) {
   for (int code = 1; code <= TTS7_E_NAME_TAKEN; ++code) {
     if (code == 23 || code == 25) continue;  // retired

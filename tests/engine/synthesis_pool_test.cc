@@ -221,6 +221,24 @@ TEST(SynthesisPool, AnnouncementsOfAnotherVoiceOrStyleAreNotTaken) {
   EXPECT_EQ(fromAnnouncement.writes, direct.writes);
 }
 
+// A voice that speaks only in the caller's thread.
+class CallersThreadVoice : public ScriptedVoice {
+ public:
+  bool SpeaksInAnyThread() const override { return false; }
+};
+
+// What the engines report to a caller reading ahead: the workers that would
+// take its announcements, else the caller's one thread.
+TEST(SynthesisPool, AVoiceIsSynthesizedByTheWorkersWhereItSpeaksAhead) {
+  ScriptedVoice inAnyThread;
+  CallersThreadVoice callersThread;
+  SynthesisPool manyPool(5, kAheadBudgetBytes);
+  SynthesisPool onePool(1, kAheadBudgetBytes);
+  EXPECT_EQ(AnnouncedMessages(&manyPool).SynthesisThreads(inAnyThread), 5);
+  EXPECT_EQ(AnnouncedMessages(&manyPool).SynthesisThreads(callersThread), 1);
+  EXPECT_EQ(AnnouncedMessages(&onePool).SynthesisThreads(inAnyThread), 1);
+}
+
 TEST(SynthesisPool, ThreadsFromTheEnvironmentElseTheCores) {
   const char* saved = std::getenv("ORVTTS_THREADS");
   std::string kept = saved != nullptr ? saved : "";
