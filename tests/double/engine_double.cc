@@ -114,7 +114,7 @@ void Trace(const std::string& line) {
   close(fd);
 }
 
-void TraceAnnouncement(const std::string& line) {
+void TraceLookAhead(const std::string& line) {
   const char* wanted = std::getenv("ORVTTS_TRACE_ANNOUNCEMENTS");
   if (wanted != nullptr && *wanted != '\0') Trace(line);
 }
@@ -134,6 +134,14 @@ std::int32_t ScriptedFailure(const char* operation) {
     rest.remove_prefix(comma + 1);
   }
   return 0;
+}
+
+std::int32_t ReportedThreads() {
+  const char* text = std::getenv("ORVTTS_REPORTED_THREADS");
+  if (text == nullptr || *text < '1' || *text > '9') return 4;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return *end == '\0' && value <= INT32_MAX ? static_cast<std::int32_t>(value) : 4;
 }
 
 void WriteVersion(char* buffer, std::size_t bufferSize, const char* fallback) {

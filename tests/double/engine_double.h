@@ -4,13 +4,18 @@
 //
 // Environment, read at every call:
 //   ORVTTS_TRACE    file that every call appends one line to; no trace when unset or empty
-//   ORVTTS_TRACE_ANNOUNCEMENTS  when set and not empty, ttsAnnounce calls are traced
-//                   too (they are left out otherwise: they change nothing observable)
+//   ORVTTS_TRACE_ANNOUNCEMENTS  when set and not empty, ttsAnnounce and
+//                   ttsGetSynthesisThreads calls are traced too (they are left out
+//                   otherwise: they change nothing observable)
 //   ORVTTS_FAIL     comma-separated rules "op#N=code" (the N-th call of op, from 1) or
 //                   "op=code" (every call of op); the first rule that matches wins,
 //                   malformed rules are ignored
 //   ORVTTS_MESSAGE  the failure message, when set (even empty)
 //   ORVTTS_VERSION  the version text, when set (even empty)
+//   ORVTTS_REPORTED_THREADS  the count ttsGetSynthesisThreads reports when it holds
+//                   a number from 1 up; else 4, so that the programs read ahead from
+//                   a regular file on any machine (the engines' ORVTTS_THREADS means
+//                   nothing to the doubles)
 #ifndef SBM_TESTS_DOUBLE_ENGINE_DOUBLE_H
 #define SBM_TESTS_DOUBLE_ENGINE_DOUBLE_H
 
@@ -42,12 +47,16 @@ std::string Number(std::uint32_t value);
 // line, so a fork or a crash keeps what was written.
 void Trace(const std::string& line);
 
-// Trace for a ttsAnnounce call, where ORVTTS_TRACE_ANNOUNCEMENTS asks for it.
-void TraceAnnouncement(const std::string& line);
+// Trace for a ttsAnnounce or ttsGetSynthesisThreads call, where
+// ORVTTS_TRACE_ANNOUNCEMENTS asks for it.
+void TraceLookAhead(const std::string& line);
 
 // Counts this call of operation and returns the code its scripted failure
 // asks for, 0 when none applies.
 std::int32_t ScriptedFailure(const char* operation);
+
+// The count ttsGetSynthesisThreads reports: ORVTTS_REPORTED_THREADS, else 4.
+std::int32_t ReportedThreads();
 
 // ORVTTS_VERSION or fallback, cut to fit bufferSize with its terminator,
 // copied into buffer.

@@ -119,8 +119,18 @@ TTS6Status ttsRead(TTS6Instance instance, const char* text, int32_t inputKind, i
 }
 
 TTS6Status ttsAnnounce(TTS6Instance instance, const char* text, int32_t inputKind, int32_t readMode) try {
-  TraceAnnouncement("ttsAnnounce(" + Instance(instance) + ", " + Quoted(text) + ", " + Number(inputKind) + ", " +
-                    Number(readMode) + ")");
+  TraceLookAhead("ttsAnnounce(" + Instance(instance) + ", " + Quoted(text) + ", " + Number(inputKind) + ", " +
+                 Number(readMode) + ")");
+  return 0;
+} catch (...) {
+  return TTS6_E_NO_MEMORY;
+}
+
+TTS6Status ttsGetSynthesisThreads(TTS6Instance instance, int32_t* threads) try {
+  TraceLookAhead("ttsGetSynthesisThreads(" + Instance(instance) + ", " + OutArgument(threads, "&threads") + ")");
+  if (TTS6Status code = ScriptedFailure("ttsGetSynthesisThreads")) return Failed("ttsGetSynthesisThreads", code);
+  if (threads == nullptr) return Failed("ttsGetSynthesisThreads", TTS6_E_ARGUMENT);
+  *threads = ReportedThreads();
   return 0;
 } catch (...) {
   return TTS6_E_NO_MEMORY;

@@ -135,8 +135,18 @@ TTS7Status ttsRead(TTS7Reader reader, const char* text, int32_t length, int32_t 
 }
 
 TTS7Status ttsAnnounce(TTS7Reader reader, const char* text, int32_t length, int32_t fileList) try {
-  TraceAnnouncement("ttsAnnounce(" + Reader(reader) + ", " + Quoted(text, ShownLength(text, length)) + ", " + Number(length) + ", " +
-                    Number(fileList) + ")");
+  TraceLookAhead("ttsAnnounce(" + Reader(reader) + ", " + Quoted(text, ShownLength(text, length)) + ", " +
+                 Number(length) + ", " + Number(fileList) + ")");
+  return 0;
+} catch (...) {
+  return TTS7_E_NO_MEMORY;
+}
+
+TTS7Status ttsGetSynthesisThreads(TTS7Reader reader, int32_t* threads) try {
+  TraceLookAhead("ttsGetSynthesisThreads(" + Reader(reader) + ", " + OutArgument(threads, "&threads") + ")");
+  if (TTS7Status code = ScriptedFailure("ttsGetSynthesisThreads")) return Failed("ttsGetSynthesisThreads", code);
+  if (threads == nullptr) return Failed("ttsGetSynthesisThreads", TTS7_E_ARGUMENT);
+  *threads = ReportedThreads();
   return 0;
 } catch (...) {
   return TTS7_E_NO_MEMORY;
