@@ -1,9 +1,7 @@
 #include "line_ahead.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -13,21 +11,10 @@ bool IsRegularFile(std::FILE* input) {
   return fstat(fileno(input), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// ORVTTS_THREADS read as the engine reads it: a number from 1 up.
-int ThreadsFromEnvironment() {
-  const char* text = std::getenv("ORVTTS_THREADS");
-  if (text == nullptr || *text < '1' || *text > '9') return 0;
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (*end != '\0') return 0;
-  return value > LINE_AHEAD_MAX ? LINE_AHEAD_MAX : static_cast<int>(value);
-}
-
-int UsableCores() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  return CPU_COUNT(&cores);
+// Enough lines to keep every thread busy while the lines before are written.
+int DepthFor(int threads) {
+  if (threads <= 1) return 0;
+  return threads >= LINE_AHEAD_MAX / 2 ? LINE_AHEAD_MAX : 2 * threads;
 }
 
 // Reads lines into the free slots until depth lines are held or the input ends.
@@ -47,22 +34,15 @@ void FillAhead(LineAhead* ahead) {
 
 }  // namespace
 
-int LineAheadDepth() {
-  int threads = ThreadsFromEnvironment();
-  if (threads == 0) threads = UsableCores();
-  if (threads <= 1) return 0;
-  return threads >= LINE_AHEAD_MAX / 2 ? LINE_AHEAD_MAX : 2 * threads;
-}
-
 void StartLineAhead(LineAhead* ahead, std::FILE* input, size_t lineSize, LineReadFunction read, int endOfInput,
-                    LineAnnounceFunction announce, void* engine) {
+                    LineAnnounceFunction announce, void* engine, int threads) {
   ahead->input = input;
   ahead->read = read;
   ahead->endOfInput = endOfInput;
   ahead->announce = announce;
   ahead->engine = engine;
   ahead->lineSize = lineSize;
-  ahead->depth = lineSize <= LINE_AHEAD_SLOT_SIZE && IsRegularFile(input) ? LineAheadDepth() : 0;
+  ahead->depth = lineSize <= LINE_AHEAD_SLOT_SIZE && IsRegularFile(input) ? DepthFor(threads) : 0;
   ahead->first = 0;
   ahead->held = 0;
   ahead->ended = false;

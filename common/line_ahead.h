@@ -36,14 +36,11 @@ struct LineAhead {
   char slots[LINE_AHEAD_MAX][LINE_AHEAD_SLOT_SIZE];
 };
 
-// How many lines to read ahead: twice the engine's synthesis threads
-// (ORVTTS_THREADS, else the cores the process may use), none for one thread,
-// at most LINE_AHEAD_MAX.
-int LineAheadDepth();
-
-// Sets ahead up over input, whose lines fit buffers of lineSize bytes.
+// Sets ahead up over input, whose lines fit buffers of lineSize bytes, for an
+// engine that synthesizes with threads threads (as the engine says): twice as
+// many lines are read ahead, none for one thread, at most LINE_AHEAD_MAX.
 void StartLineAhead(LineAhead* ahead, std::FILE* input, size_t lineSize, LineReadFunction read, int endOfInput,
-                    LineAnnounceFunction announce, void* engine);
+                    LineAnnounceFunction announce, void* engine, int threads);
 
 // The next line into line (lineSize bytes), with the outcome its read gave,
 // exactly as read would have given it.

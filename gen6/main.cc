@@ -256,6 +256,13 @@ void AnnounceLine(void* engine, int outcome, const char* line) {
   ttsAnnounce(announcer->instance, line, announcer->settings->inputKind, announcer->settings->readMode);
 }
 
+// How many threads the engine synthesizes the instance's reads with; 1 where
+// it cannot tell.
+int SynthesisThreads(TTS6Instance instance) {
+  int32_t threads = 1;
+  return ttsGetSynthesisThreads(instance, &threads) == 0 ? threads : 1;
+}
+
 // Speaks every non-empty line up to the end of input. Returns 0, or the
 // engine's code of a fatal destination failure.
 TTS6Status RunMessageLoop(TTS6Instance instance, const Gen6Settings* settings, LineAhead* input, bool fromStdin,
@@ -339,7 +346,8 @@ int main(int argc, char* argv[]) {
   } else {
     LineAnnouncer announcer = {instance, &settings};
     LineAhead lines;
-    StartLineAhead(&lines, input, sizeof line, ReadLine, END_OF_INPUT, AnnounceLine, &announcer);
+    StartLineAhead(&lines, input, sizeof line, ReadLine, END_OF_INPUT, AnnounceLine, &announcer,
+                   SynthesisThreads(instance));
     status = RunMessageLoop(instance, &settings, &lines, fromStdin, line, outputName, &messageNumber);
   }
 

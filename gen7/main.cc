@@ -132,6 +132,13 @@ void AnnounceLine(void* engine, int outcome, const char* line) {
   if (outcome == LINE_READ) ttsAnnounce(announcer->reader, line, 0, announcer->fileList);
 }
 
+// How many threads the engine synthesizes the reader's reads with; 1 where
+// it cannot tell.
+int SynthesisThreads(TTS7Reader reader) {
+  int32_t threads = 1;
+  return ttsGetSynthesisThreads(reader, &threads) == 0 ? threads : 1;
+}
+
 // A report that cannot be written ends the run, with this message: the run
 // would otherwise end as a success with its files unaccounted for.
 void WriteReportsLost() { std::fprintf(stderr, "Unable to write to standard output: %s\n", std::strerror(errno)); }
@@ -143,7 +150,8 @@ TTS7Status SpeakLines(TTS7Reader reader, const Gen7Settings* settings, std::FILE
   char line[LINE_SIZE];
   LineAnnouncer announcer = {reader, settings->fileList};
   LineAhead lines;
-  StartLineAhead(&lines, input, sizeof line, ReadLine, END_OF_INPUT, AnnounceLine, &announcer);
+  StartLineAhead(&lines, input, sizeof line, ReadLine, END_OF_INPUT, AnnounceLine, &announcer,
+                 SynthesisThreads(reader));
   int32_t fileNumber = 0;
   while (NextLine(&lines, line) == LINE_READ) {
     if (!withPrefix) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,39 +17,54 @@ int ReadOneLine(std::FILE* input, char* line) { return std::fgets(line, kLineSiz
 
 void Record(void* engine, int, const char* line) { static_cast<std::vector<std::string>*>(engine)->push_back(line); }
 
-// Whatever ORVTTS_THREADS held, put back when the test ends.
-class ThreadsSetting {
- public:
-  explicit ThreadsSetting(const char* value) {
-    const char* saved = std::getenv("ORVTTS_THREADS");
-    hadValue_ = saved != nullptr;
-    if (hadValue_) saved_ = saved;
-    ::setenv("ORVTTS_THREADS", value, 1);
-  }
-  ~ThreadsSetting() {
-    if (hadValue_) {
-      ::setenv("ORVTTS_THREADS", saved_.c_str(), 1);
-    } else {
-      ::unsetenv("ORVTTS_THREADS");
-    }
-  }
+// A file of count numbered lines, open for reading.
+std::FILE* OpenLines(const TempDir& dir, int count) {
+  std::string lines;
+  for (int i = 1; i <= count; ++i) lines += std::to_string(i) + "\n";
+  dir.Write("in.txt", lines);
+  return std::fopen(dir.File("in.txt").c_str(), "r");
+}
 
- private:
-  bool hadValue_;
-  std::string saved_;
-};
+// The engine's thread count sets how far ahead the lines are read and
+// announced: twice as many lines, none for one thread, at most LINE_AHEAD_MAX;
+// and every line still comes out in order.
+TEST(LineAhead, ReadsTwiceTheEnginesThreadsAheadAtMostTheMaximum) {
+  enum { kLines = LINE_AHEAD_MAX + 6 };
+  const struct {
+    int threads;
+    size_t ahead;
+  } cases[] = {{1, 0}, {0, 0}, {2, 4}, {3, 6}, {31, 62}, {32, LINE_AHEAD_MAX}, {256, LINE_AHEAD_MAX}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::FILE* input = OpenLines(dir, kLines);
+    ASSERT_NE(input, nullptr);
+    std::vector<std::string> announced;
+    auto ahead = std::make_unique<LineAhead>();
+    StartLineAhead(ahead.get(), input, kLineSize, ReadOneLine, kEnd, Record, &announced, c.threads);
+    char line[kLineSize];
+    for (int i = 1; i <= kLines; ++i) {
+      ASSERT_EQ(NextLine(ahead.get(), line), kLine) << c.threads << " threads, line " << i;
+      EXPECT_EQ(line, std::to_string(i) + "\n") << c.threads << " threads";
+      if (i == 1) {
+        EXPECT_EQ(announced.size(), c.ahead) << c.threads << " threads";
+      }
+    }
+    EXPECT_EQ(NextLine(ahead.get(), line), kEnd);
+    EXPECT_EQ(announced.size(), c.ahead == 0 ? 0u : size_t{kLines}) << c.threads << " threads";
+    std::fclose(input);
+  }
+}
 
 // Lines added to the file after look-ahead reached its end are read, as one
 // thread reading each line at its turn would read them.
 TEST(LineAhead, LinesAddedAfterTheEndWasReachedAreRead) {
-  ThreadsSetting threads("4");
   TempDir dir;
   dir.Write("in.txt", "one\ntwo\n");
   std::FILE* input = std::fopen(dir.File("in.txt").c_str(), "r");
   ASSERT_NE(input, nullptr);
   std::vector<std::string> announced;
   auto ahead = std::make_unique<LineAhead>();
-  StartLineAhead(ahead.get(), input, kLineSize, ReadOneLine, kEnd, Record, &announced);
+  StartLineAhead(ahead.get(), input, kLineSize, ReadOneLine, kEnd, Record, &announced, 4);
   char line[kLineSize];
   ASSERT_EQ(NextLine(ahead.get(), line), kLine);
   EXPECT_STREQ(line, "one\n");

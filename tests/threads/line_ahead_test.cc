@@ -1,7 +1,7 @@
 // Both programs against the test engines: from a regular file they announce
-// the lines they will read, a bounded number ahead and in order; from a pipe,
-// or with one synthesis thread, they announce nothing; and announcing changes
-// nothing else they do.
+// the lines they will read, in order and as far ahead as the engine's thread
+// count makes worth it; from a pipe, or where the engine synthesizes in one
+// thread, they announce nothing; and announcing changes nothing else they do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,11 +30,14 @@ struct Traced {
   std::vector<std::string> files;
 };
 
-// Runs a program on kLines, named as its input file or fed through a pipe.
-Traced RunTraced(bool gen7, bool fromFile, const char* threads) {
+// Runs a program on lines, named as its input file or fed through a pipe,
+// with the test engine reporting engineThreads synthesis threads and the
+// environment saying ORVTTS_THREADS=environmentThreads (the engine's to read).
+Traced RunTraced(bool gen7, bool fromFile, const std::string& lines, const char* engineThreads,
+                 const char* environmentThreads = "1") {
   TempDir work;
   TempDir traceDir;
-  work.Write("in.txt", kLines);
+  work.Write("in.txt", lines);
   ProgramCall call;
   call.program = gen7 ? SBM7_PATH : SBM6_PATH;
   call.args = {"-o", "msg", "in.txt"};
@@ -45,7 +48,8 @@ Traced RunTraced(bool gen7, bool fromFile, const char* threads) {
   call.cwd = work.path();
   call.env = {std::string("LD_LIBRARY_PATH=") + (gen7 ? DOUBLE7_DIR : DOUBLE6_DIR),
               "ORVTTS_TRACE=" + traceDir.File("trace"), "ORVTTS_TRACE_ANNOUNCEMENTS=1",
-              std::string("ORVTTS_THREADS=") + threads};
+              std::string("ORVTTS_REPORTED_THREADS=") + engineThreads,
+              std::string("ORVTTS_THREADS=") + environmentThreads};
   Traced traced;
   traced.run = RunProgram(call);
   std::istringstream trace(traceDir.Read("trace"));
@@ -70,33 +74,49 @@ std::vector<std::string> WithoutAnnouncements(std::vector<std::string> calls) {
 
 class LineAhead : public testing::TestWithParam<bool> {};
 
-TEST_P(LineAhead, FromARegularFileTheLinesAreAnnouncedInOrderAndBoundedAhead) {
+// How far ahead the programs read follows the engine's count, never
+// ORVTTS_THREADS: an engine that speaks in one thread (as one whose Flite
+// cannot speak in several) gets nothing announced, whatever the variable says.
+TEST_P(LineAhead, FromARegularFileTheLinesAreAnnouncedInOrderAsFarAheadAsTheEngineSays) {
   const bool gen7 = GetParam();
-  const Traced traced = RunTraced(gen7, true, "2");  // two threads: four lines ahead
-  ASSERT_EQ(traced.run.status, 0) << traced.run.err;
-  std::vector<std::string> announced;
-  std::vector<std::string> read;
-  size_t mostAhead = 0;
-  for (const std::string& call : traced.calls) {
-    if (StartsWith(call, "ttsAnnounce(")) announced.push_back(TextOf(call));
-    if (StartsWith(call, "ttsRead(")) {
-      read.push_back(TextOf(call));
-      ASSERT_LE(read.size(), announced.size()) << "read before it was announced: " << call;
-    }
-    mostAhead = std::max(mostAhead, announced.size() - read.size());
+  std::string input;
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 70; ++i) {
+    lines.push_back("Message " + std::to_string(i) + ".");
+    input += lines.back() + (i == 3 ? "\n\n" : "\n");
   }
-  const std::vector<std::string> lines = {"First message.", "Second message.", "Third message.",
-                                          "Fourth message.", "Fifth message.", "Sixth message.",
-                                          "Seventh message."};
-  EXPECT_EQ(announced, lines);
-  EXPECT_EQ(read, lines);
-  EXPECT_EQ(mostAhead, 4u);
+  const struct {
+    const char* engineThreads;
+    const char* environmentThreads;
+    size_t mostAhead;
+  } cases[] = {{"2", "1", 4}, {"3", "8", 6}, {"40", "2", 64}, {"1", "8", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("engine threads ") + c.engineThreads);
+    const Traced traced = RunTraced(gen7, true, input, c.engineThreads, c.environmentThreads);
+    ASSERT_EQ(traced.run.status, 0) << traced.run.err;
+    std::vector<std::string> announced;
+    std::vector<std::string> read;
+    size_t mostAhead = 0;
+    for (const std::string& call : traced.calls) {
+      if (StartsWith(call, "ttsAnnounce(")) announced.push_back(TextOf(call));
+      if (StartsWith(call, "ttsRead(")) {
+        read.push_back(TextOf(call));
+        if (c.mostAhead != 0) {
+          ASSERT_LE(read.size(), announced.size()) << "read before it was announced: " << call;
+        }
+      }
+      if (announced.size() > read.size()) mostAhead = std::max(mostAhead, announced.size() - read.size());
+    }
+    EXPECT_EQ(announced, c.mostAhead != 0 ? lines : std::vector<std::string>{});
+    EXPECT_EQ(read, lines);
+    EXPECT_EQ(mostAhead, c.mostAhead);
+  }
 }
 
 TEST_P(LineAhead, NothingIsAnnouncedFromAPipeOrWithOneThread) {
   const bool gen7 = GetParam();
   for (const auto& [fromFile, threads] : {std::pair{false, "4"}, std::pair{true, "1"}}) {
-    const Traced traced = RunTraced(gen7, fromFile, threads);
+    const Traced traced = RunTraced(gen7, fromFile, kLines, threads);
     EXPECT_EQ(traced.run.status, 0) << traced.run.err;
     EXPECT_EQ(traced.calls, WithoutAnnouncements(traced.calls)) << (fromFile ? "file" : "pipe");
     EXPECT_EQ(std::count_if(traced.calls.begin(), traced.calls.end(),
@@ -107,8 +127,8 @@ TEST_P(LineAhead, NothingIsAnnouncedFromAPipeOrWithOneThread) {
 
 TEST_P(LineAhead, AnnouncingChangesNothingElse) {
   const bool gen7 = GetParam();
-  const Traced one = RunTraced(gen7, true, "1");
-  const Traced many = RunTraced(gen7, true, "8");
+  const Traced one = RunTraced(gen7, true, kLines, "1");
+  const Traced many = RunTraced(gen7, true, kLines, "8");
   EXPECT_EQ(one.run.status, many.run.status);
   EXPECT_EQ(one.run.err, many.run.err);
   EXPECT_EQ(one.run.out, many.run.out);
