@@ -25,6 +25,16 @@ struct ResamplerPool {
   std::vector<std::unique_ptr<Resampler>> idle;
 };
 
+// Eight at a time and unaliased, the compiler turns them with vector
+// instructions.
+void ToFloats(const int16_t* __restrict samples, size_t count, float* __restrict floats) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    for (size_t j = 0; j < 8; ++j) floats[i + j] = samples[i + j];
+  }
+  for (; i < count; ++i) floats[i] = samples[i];
+}
+
 ResamplerPool& Pool() {
   // Never destroyed: outputs held by static objects give their resamplers
   // back during exit, possibly after a function-local static would be gone.
@@ -52,20 +62,27 @@ int16_t* Resampler::Room(size_t samples) {
 
 // soxr writes into room_, kept from message to message, and what it wrote is
 // appended to out: growing out for soxr to write into would zero it first.
+// soxr turns 16-bit input into floats one sample at a time; it takes floats
+// as they are, and every 16-bit value is exactly a float, so the samples are
+// turned here in blocks that the compiler vectorizes.
 Status Resampler::Process(const int16_t* samples, size_t count, std::vector<int16_t>* out) {
   if (count > 0) fresh_ = false;
-  size_t consumed = 0;
-  while (consumed < count) {
-    size_t left = count - consumed;
-    size_t room = std::min(static_cast<size_t>(static_cast<uint64_t>(left) * outRate_ / inRate_) + kOutputSlack,
-                           kMaxRoom);
-    int16_t* target = Room(room);
-    size_t taken = 0;
-    size_t produced = 0;
-    soxr_error_t error = soxr_process(state_, samples + consumed, left, &taken, target, room, &produced);
-    if (error != nullptr) return Failure(error);
-    consumed += taken;
-    out->insert(out->end(), target, target + produced);
+  for (size_t start = 0; start < count; start += kInputBlock) {
+    size_t block = std::min(count - start, kInputBlock);
+    ToFloats(samples + start, block, input_);
+    size_t consumed = 0;
+    while (consumed < block) {
+      size_t left = block - consumed;
+      size_t room = std::min(static_cast<size_t>(static_cast<uint64_t>(left) * outRate_ / inRate_) + kOutputSlack,
+                             kMaxRoom);
+      int16_t* target = Room(room);
+      size_t taken = 0;
+      size_t produced = 0;
+      soxr_error_t error = soxr_process(state_, input_ + consumed, left, &taken, target, room, &produced);
+      if (error != nullptr) return Failure(error);
+      consumed += taken;
+      out->insert(out->end(), target, target + produced);
+    }
   }
   return Status::Ok();
 }
@@ -107,8 +124,11 @@ Status AcquireResampler(int inRate, int outRate, std::unique_ptr<Resampler>* res
       return Status::Ok();
     }
   }
-  soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+  soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
   io.flags |= SOXR_NO_DITHER;  // dither is random noise: it would make output differ run to run
+  // Floats are taken at full scale 1 for 16-bit output at 32768: the samples
+  // given as floats at 16-bit scale keep their level.
+  io.scale = 1.0 / 32768;
   soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
   soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
   soxr_error_t error = nullptr;

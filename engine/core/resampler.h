@@ -46,6 +46,10 @@ class Resampler {
   int outRate_;
   bool fresh_ = true;  // nothing taken since creation or the last Clear
   std::vector<int16_t> room_;  // what soxr writes into
+  // Just under 4 KB of floats: the C library copies blocks that size without
+  // the string instruction that instruction profiles count byte by byte.
+  static constexpr size_t kInputBlock = 1000;
+  float input_[kInputBlock];  // a block of the input as floats, for soxr to read
 };
 
 // Takes an idle resampler for the rate pair from the process-wide pool, or

@@ -1,6 +1,7 @@
 #include "resampler.h"
 
 #include <gtest/gtest.h>
+#include <soxr.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -48,6 +49,41 @@ TEST(Resampler, GivesTheSameSamplesHoweverTheInputIsCut) {
       EXPECT_EQ(Resampled(rates.inRate, rates.outRate, input, chunk), whole);
     }
     EXPECT_EQ(Resampled(rates.inRate, rates.outRate, input, 0), whole);
+  }
+}
+
+// libsoxr's own resampling of 16-bit samples to 16-bit samples, at the
+// quality the resampler uses.
+std::vector<int16_t> SoxrResampled(int inRate, int outRate, const std::vector<int16_t>& input) {
+  soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+  io.flags |= SOXR_NO_DITHER;
+  soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+  std::vector<int16_t> out(input.size() * outRate / inRate + 64);
+  size_t produced = 0;
+  EXPECT_EQ(soxr_oneshot(inRate, outRate, 1, input.data(), input.size(), nullptr, out.data(), out.size(), &produced,
+                         &io, &quality, &runtime),
+            nullptr);
+  out.resize(produced);
+  return out;
+}
+
+// The resampler hands soxr floats: its samples are those of soxr taking the
+// 16-bit samples itself, at the same level, clipped alike at full scale.
+TEST(Resampler, GivesTheSamplesOfSoxrTakingSixteenBitSamples) {
+  std::vector<int16_t> loud(40000);
+  for (size_t i = 0; i < loud.size(); ++i) {
+    loud[i] = (i / 37) % 2 == 0 ? INT16_MIN : INT16_MAX;  // a square wave: its ringing clips
+  }
+  for (size_t i = 20000; i < loud.size(); ++i) loud[i] = static_cast<int16_t>(static_cast<int>((i * 7919) % 65536) - 32768);
+  const std::vector<int16_t> quiet = Sine(16000, 40000);
+  const std::vector<int16_t>* inputs[] = {&loud, &quiet};
+  const int rates[][2] = {{16000, 8000}, {16000, 32000}, {8000, 48000}, {22050, 16000}};
+  for (const auto& rate : rates) {
+    SCOPED_TRACE(std::to_string(rate[0]) + " -> " + std::to_string(rate[1]));
+    for (const std::vector<int16_t>* input : inputs) {
+      EXPECT_EQ(Resampled(rate[0], rate[1], *input, 0), SoxrResampled(rate[0], rate[1], *input));
+    }
   }
 }
 
