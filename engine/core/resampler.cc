@@ -98,12 +98,13 @@ Status Resampler::Flush(std::vector<int16_t>* out) {
     out->insert(out->end(), target, target + produced);
     if (produced == 0) break;
   }
-  if (!Clear()) return Failure(soxr_error(state_));
   return Status::Ok();
 }
 
-// Clearing designs the filter anew, which costs as much as resampling a short
-// message: a resampler that is fresh already is left as it is.
+// Clearing sets the filter up anew, which costs about a fifth of resampling a
+// short message: a resampler that is fresh already is left as it is, and the
+// others are cleared by whoever takes them next, so that the thread that
+// writes the files in order leaves that to the workers that resample ahead.
 bool Resampler::Clear() {
   if (fresh_) return true;
   if (soxr_clear(state_) != nullptr) return false;
@@ -112,17 +113,22 @@ bool Resampler::Clear() {
 }
 
 Status AcquireResampler(int inRate, int outRate, std::unique_ptr<Resampler>* resampler) {
+  std::unique_ptr<Resampler> idle;
   {
     ResamplerPool& pool = Pool();
     std::lock_guard<std::mutex> lock(pool.mutex);
-    auto found = std::find_if(pool.idle.begin(), pool.idle.end(), [&](const auto& idle) {
-      return idle->inRate() == inRate && idle->outRate() == outRate;
+    auto found = std::find_if(pool.idle.begin(), pool.idle.end(), [&](const auto& candidate) {
+      return candidate->inRate() == inRate && candidate->outRate() == outRate;
     });
     if (found != pool.idle.end()) {
-      *resampler = std::move(*found);
+      idle = std::move(*found);
       pool.idle.erase(found);
-      return Status::Ok();
     }
+  }
+  // One that cannot be cleared gives way to a new one.
+  if (idle != nullptr && idle->Clear()) {
+    *resampler = std::move(idle);
+    return Status::Ok();
   }
   soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
   io.flags |= SOXR_NO_DITHER;  // dither is random noise: it would make output differ run to run
@@ -144,7 +150,7 @@ Status AcquireResampler(int inRate, int outRate, std::unique_ptr<Resampler>* res
 }
 
 void ReleaseResampler(std::unique_ptr<Resampler> resampler) {
-  if (!resampler || !resampler->Clear()) return;
+  if (!resampler) return;
   ResamplerPool& pool = Pool();
   std::lock_guard<std::mutex> lock(pool.mutex);
   if (pool.idle.size() >= kIdleLimit) pool.idle.erase(pool.idle.begin());

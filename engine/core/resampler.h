@@ -29,12 +29,12 @@ class Resampler {
 
   // Appends the output for count more input samples to out.
   Status Process(const int16_t* samples, size_t count, std::vector<int16_t>* out);
-  // Appends what the filter still holds to out and makes the resampler ready
-  // for a fresh signal.
+  // Appends what the filter still holds to out: the signal has ended, and
+  // the resampler takes no more until it is given back to the pool.
   Status Flush(std::vector<int16_t>* out);
 
  private:
-  friend void ReleaseResampler(std::unique_ptr<Resampler>);
+  friend Status AcquireResampler(int, int, std::unique_ptr<Resampler>*);
   // Returns the resampler to its freshly created state.
   bool Clear();
   Status Failure(const char* reason) const;
@@ -53,10 +53,11 @@ class Resampler {
 };
 
 // Takes an idle resampler for the rate pair from the process-wide pool, or
-// makes a new one.
+// makes a new one: fresh either way.
 Status AcquireResampler(int inRate, int outRate, std::unique_ptr<Resampler>* resampler);
 
-// Gives a resampler back to the pool, whatever its state.
+// Gives a resampler back to the pool, whatever its state; it is cleared when
+// taken again, in the thread that takes it.
 void ReleaseResampler(std::unique_ptr<Resampler> resampler);
 
 }  // namespace orvtts
