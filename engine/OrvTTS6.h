@@ -167,7 +167,8 @@ TTS6Status ttsRead(TTS6Instance instance, const char* text, int32_t inputKind, i
 
 /* Announces that a ttsRead with these text, inputKind and readMode comes
  * next on the instance (announcements are taken in order), so that its sound
- * is synthesized ahead with the voice open now. A text file named is read now
+ * is synthesized ahead with the voice open now, and resampled ahead to that
+ * voice's rate where its file starts with it. A text file named is read now
  * and again by the read. Changes nothing else and fails only on a bad handle
  * or argument (what else goes wrong, lack of memory included, only leaves
  * the read to synthesize it); at most 256 announcements wait at a time,

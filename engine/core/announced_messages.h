@@ -36,14 +36,13 @@ class AnnouncedMessages {
   // workers, or 1 where the caller's thread speaks them all as they come.
   int SynthesisThreads(const BackendVoice& voice) { return WorthAnnouncing(voice) ? Pool().threads() : 1; }
 
-  // wholeFileRate: see SynthesisPool::Start; a read matches an announcement
-  // made with the same.
-  void Announce(const BackendVoice& voice, const std::string& text, ReadStyle style, int wholeFileRate = 0);
+  // resampleRate: see SynthesisPool::Start. An output at another rate, or
+  // one that cannot take the resampling over, takes the message's samples.
+  void Announce(const BackendVoice& voice, const std::string& text, ReadStyle style, int resampleRate = 0);
 
   // Speaks text into output as Speak does, from the first matching
   // announcement if there is one; the announcements before it are dropped.
-  Status Speak(const BackendVoice& voice, const std::string& text, ReadStyle style, AudioOutput* output,
-               int wholeFileRate = 0);
+  Status Speak(const BackendVoice& voice, const std::string& text, ReadStyle style, AudioOutput* output);
 
  private:
   SynthesisPool& Pool() { return pool_ != nullptr ? *pool_ : SynthesisPool::Get(); }

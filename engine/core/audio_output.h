@@ -1,7 +1,7 @@
 // AudioOutput: one audio destination, a sound file or the sound card. It takes
-// mono 16-bit samples at the voice's rate, or at its own where a worker
-// resampled them already, and resamples, lays out and encodes them for its
-// format.
+// mono 16-bit samples at the voice's rate and resamples, lays out and encodes
+// them for its format; where a worker resampled them ahead, it may take that
+// resampling over.
 #ifndef ORVTTS_CORE_AUDIO_OUTPUT_H
 #define ORVTTS_CORE_AUDIO_OUTPUT_H
 
@@ -15,12 +15,22 @@
 
 namespace orvtts {
 
+struct ResampledStart;
+
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;  // abandons what was not finished: no file, no temporary file remains
 
   // Appends count mono samples taken at sourceRate (Hz).
   virtual Status Write(const int16_t* samples, size_t count, int sourceRate) = 0;
+
+  // Write, given the samples' resampling ahead (see ResampledStart): an
+  // output whose resampling would begin afresh with them, at the same rates,
+  // goes on with that resampler instead, which gives the same sound; any other
+  // writes the samples themselves.
+  virtual Status WriteResampledAhead(const int16_t* samples, size_t count, int sourceRate, ResampledStart*) {
+    return Write(samples, count, sourceRate);
+  }
 
   // Completes what has been written. A file output flushes and gives its
   // file its name (see OnExisting); it takes no more writes after that. The

@@ -68,6 +68,25 @@ Status FrameConverter::Convert(const int16_t* samples, size_t count, int sourceR
   return Status::Ok();
 }
 
+Status FrameConverter::Convert(const int16_t* samples, size_t count, int sourceRate, ResampledStart* start,
+                               std::span<const int16_t>* frames) {
+  // A resampler in use holds the end of the signal before: the samples go on
+  // from there, or end it first if their rate is another.
+  if (resampler_ || !start->resampler || start->resampler->inRate() != sourceRate ||
+      start->resampler->outRate() != outRate_) {
+    return Convert(samples, count, sourceRate, frames);
+  }
+  resampler_ = std::move(start->resampler);
+  converted_.clear();
+  if (channels_ == 1) {
+    *frames = start->samples;
+    return Status::Ok();
+  }
+  LayOut(start->samples.data(), start->samples.size());
+  *frames = converted_;
+  return Status::Ok();
+}
+
 Status FrameConverter::Drain(std::span<const int16_t>* frames) {
   converted_.clear();
   *frames = {};

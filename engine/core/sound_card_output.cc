@@ -38,6 +38,7 @@ class SoundCardOutput : public AudioOutput {
   SoundCardOutput& operator=(const SoundCardOutput&) = delete;
 
   Status Write(const int16_t* samples, size_t count, int sourceRate) override;
+  Status WriteResampledAhead(const int16_t* samples, size_t count, int sourceRate, ResampledStart* start) override;
   Status Finish() override;
 
  private:
@@ -67,6 +68,14 @@ Status SoundCardOutput::Play(std::span<const int16_t> frames) {
 Status SoundCardOutput::Write(const int16_t* samples, size_t count, int sourceRate) {
   std::span<const int16_t> frames;
   Status converted = converter_.Convert(samples, count, sourceRate, &frames);
+  if (!converted.ok()) return converted;
+  return Play(frames);
+}
+
+Status SoundCardOutput::WriteResampledAhead(const int16_t* samples, size_t count, int sourceRate,
+                                            ResampledStart* start) {
+  std::span<const int16_t> frames;
+  Status converted = converter_.Convert(samples, count, sourceRate, start, &frames);
   if (!converted.ok()) return converted;
   return Play(frames);
 }

@@ -3,7 +3,6 @@
 #include <sched.h>
 #include <signal.h>
 
-#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -53,6 +52,7 @@ struct PoolState {
     Unhold(piece->heldBytes);
     piece->heldBytes = 0;
     std::vector<int16_t>().swap(piece->samples);
+    piece->resampled = ResampledStart();
   }
 
   void Work();
@@ -71,30 +71,28 @@ struct PoolState {
 
 namespace {
 
-// samples, all of a signal, through a fresh resampler: what an output whose
-// resampler starts with them and drains after them gives.
-Status ResampleWhole(int inRate, int outRate, std::vector<int16_t>* samples) {
-  std::unique_ptr<Resampler> resampler;
-  Status status = AcquireResampler(inRate, outRate, &resampler);
-  if (!status.ok()) return status;
-  std::vector<int16_t> resampled;
+// Sets *start to the start of samples' resampling from inRate to outRate,
+// or leaves it empty where resampling fails: the output then resamples the
+// samples itself and meets the failure where one thread would.
+void ResampleAhead(int inRate, int outRate, const std::vector<int16_t>& samples, ResampledStart* start) {
+  ResampledStart ahead;
+  if (!AcquireResampler(inRate, outRate, &ahead.resampler).ok()) return;
   // One block of about the right size: growing it step by step would scatter
   // blocks of every size over the workers' heaps.
-  resampled.reserve(static_cast<size_t>(static_cast<uint64_t>(samples->size()) * outRate / inRate) + 256);
-  status = resampler->Process(samples->data(), samples->size(), &resampled);
-  if (status.ok()) status = resampler->Flush(&resampled);
-  ReleaseResampler(std::move(resampler));
-  if (status.ok()) samples->swap(resampled);
-  return status;
+  ahead.samples.reserve(static_cast<size_t>(static_cast<uint64_t>(samples.size()) * outRate / inRate) + 256);
+  if (ahead.resampler->Process(samples.data(), samples.size(), &ahead.samples).ok()) *start = std::move(ahead);
 }
 
-// What the caller's thread would have got from RenderPiece and the output's
-// resampling (to outRate, unless 0), exceptions included (GuardedCall's texts).
-Status RenderInWorker(const BackendVoice& voice, const MessagePiece& piece, int outRate,
-                      std::vector<int16_t>* samples) {
+// What the caller's thread would have got from RenderPiece, exceptions
+// included (GuardedCall's texts), and where resampledRate is not 0 the start
+// of the samples' resampling to it.
+Status RenderInWorker(const BackendVoice& voice, const MessagePiece& piece, int resampledRate,
+                      std::vector<int16_t>* samples, ResampledStart* start) {
   try {
     Status status = RenderPiece(voice, piece, samples);
-    if (status.ok() && outRate != 0 && !samples->empty()) status = ResampleWhole(voice.sampleRate(), outRate, samples);
+    if (status.ok() && resampledRate != 0 && !samples->empty()) {
+      ResampleAhead(voice.sampleRate(), resampledRate, *samples, start);
+    }
     return status;
   } catch (const std::bad_alloc&) {
     return Status::Fail(ErrorCode::NoMemory, "out of memory");
@@ -145,9 +143,9 @@ void PoolState::Work() {
       DropUnlocked(&message, &lock);
       continue;
     }
-    const int resampledRate = message->ResampledRate();
-    const int soundRate = resampledRate != 0 ? resampledRate : message->voice_->sampleRate();
-    const size_t estimate = UpperEstimateBytes(piece->words, std::max(soundRate, message->voice_->sampleRate()));
+    const int resampledRate = message->ResampledRate(task.piece);
+    const size_t estimate = UpperEstimateBytes(piece->words, message->voice_->sampleRate()) +
+                            (resampledRate != 0 ? UpperEstimateBytes(piece->words, resampledRate) : 0);
     if (heldBytes + estimate > budgetBytes) {
       // Pieces are taken in order: this one waits for bytes to be given
       // back, unless the writer takes it first.
@@ -163,13 +161,14 @@ void PoolState::Work() {
     Hold(estimate);
     lock.unlock();
     std::vector<int16_t> samples;
-    Status status = RenderInWorker(*message->voice_, piece->words, resampledRate, &samples);
+    ResampledStart resampled;
+    Status status = RenderInWorker(*message->voice_, piece->words, resampledRate, &samples, &resampled);
     lock.lock();
     piece->status = std::move(status);
     piece->samples = std::move(samples);
-    piece->sampleRate = soundRate;
+    piece->resampled = std::move(resampled);
     Unhold(estimate);
-    piece->heldBytes = piece->samples.capacity() * sizeof(int16_t);
+    piece->heldBytes = (piece->samples.capacity() + piece->resampled.samples.capacity()) * sizeof(int16_t);
     Hold(piece->heldBytes);
     piece->state = SpokenMessage::PieceState::Done;
     pieceDone.notify_all();
@@ -178,8 +177,8 @@ void PoolState::Work() {
 }
 
 SpokenMessage::SpokenMessage(std::shared_ptr<PoolState> pool, const BackendVoice& voice, std::string text,
-                             ReadStyle style, int wholeFileRate)
-    : pool_(std::move(pool)), voice_(&voice), text_(std::move(text)), style_(style), wholeFileRate_(wholeFileRate) {
+                             ReadStyle style, int resampleRate)
+    : pool_(std::move(pool)), voice_(&voice), text_(std::move(text)), style_(style), resampleRate_(resampleRate) {
   for (MessagePiece& words : CutIntoPieces(text_, style_)) {
     pieces_.emplace_back();
     pieces_.back().words = std::move(words);
@@ -193,11 +192,11 @@ SpokenMessage::~SpokenMessage() {
   }
 }
 
-// The pieces of a longer message go through one resampler in turn, which no
-// single worker holds.
-int SpokenMessage::ResampledRate() const {
-  if (pieces_.size() != 1 || wholeFileRate_ == voice_->sampleRate()) return 0;
-  return wholeFileRate_;
+// Each later piece goes on from where the piece before it left the output's
+// resampler, which no worker holds.
+int SpokenMessage::ResampledRate(size_t piece) const {
+  if (piece != 0 || resampleRate_ == voice_->sampleRate()) return 0;
+  return resampleRate_;
 }
 
 int ConfiguredThreads() {
@@ -250,8 +249,8 @@ void SynthesisPool::StartWorkers() {
 }
 
 std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, const std::string& text,
-                                                    ReadStyle style, int wholeFileRate) {
-  auto message = std::make_shared<SpokenMessage>(state_, voice, text, style, wholeFileRate);
+                                                    ReadStyle style, int resampleRate) {
+  auto message = std::make_shared<SpokenMessage>(state_, voice, text, style, resampleRate);
   if (!SpeaksAhead(voice) || message->pieces_.empty()) return message;
   if (!workersStarted_) StartWorkers();
   {
@@ -270,7 +269,7 @@ Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
   size_t written = 0;
   for (SpokenMessage::Piece& piece : message->pieces_) {
     std::vector<int16_t> samples;
-    int sampleRate = voice.sampleRate();
+    ResampledStart resampled;
     Status status;
     std::unique_lock<std::mutex> lock(state_->mutex);
     bool ownTurn = piece.state == SpokenMessage::PieceState::Waiting;
@@ -278,20 +277,17 @@ Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
       state_->pieceDone.wait(lock, [&] { return piece.state == SpokenMessage::PieceState::Done; });
       status = std::move(piece.status);
       samples = std::move(piece.samples);
-      sampleRate = piece.sampleRate;
+      resampled = std::move(piece.resampled);
       state_->Release(&piece);
       ownTurn = status.code() == ErrorCode::NoMemory;
     }
     piece.state = ownTurn ? SpokenMessage::PieceState::Running : SpokenMessage::PieceState::Written;
     lock.unlock();
-    if (ownTurn) {
-      sampleRate = voice.sampleRate();
-      status = RenderPiece(voice, piece.words, &samples);
-    }
+    if (ownTurn) status = RenderPiece(voice, piece.words, &samples);
     if (!status.ok()) return status;
     if (samples.empty()) continue;
     written += samples.size();
-    status = output->Write(samples.data(), samples.size(), sampleRate);
+    status = output->WriteResampledAhead(samples.data(), samples.size(), voice.sampleRate(), &resampled);
     if (!status.ok()) return status;
   }
   if (written > 0) return Status::Ok();

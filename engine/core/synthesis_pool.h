@@ -17,6 +17,7 @@
 #include "audio_output.h"
 #include "backend_voice.h"
 #include "message_pieces.h"
+#include "resampler.h"
 #include "status.h"
 
 namespace orvtts {
@@ -57,12 +58,12 @@ class SynthesisPool {
   bool SpeaksAhead(const BackendVoice& voice) const { return threads_ > 1 && voice.SpeaksInAnyThread(); }
 
   // Cuts text into pieces and queues them for the workers where the voice
-  // allows it. wholeFileRate is the rate of an output that takes this message
-  // as its whole sound (a file of its own, finished right after it), or 0: a
-  // worker then resamples a message of one piece to that rate itself, which
-  // gives what the output's resampler, fresh for the message, would.
+  // allows it. resampleRate is the rate of the output the message is likely
+  // to be written to, or 0: a worker that synthesizes the first piece also
+  // resamples it ahead to that rate, for an output that can take the
+  // resampling over (see AudioOutput::WriteResampledAhead).
   std::shared_ptr<SpokenMessage> Start(const BackendVoice& voice, const std::string& text, ReadStyle style,
-                                       int wholeFileRate = 0);
+                                       int resampleRate = 0);
 
   // Writes message into output, piece by piece in order; stops at the first
   // failure, which is the message's own or the output's. A piece a worker
@@ -84,13 +85,13 @@ class SynthesisPool {
 class SpokenMessage {
  public:
   SpokenMessage(std::shared_ptr<PoolState> pool, const BackendVoice& voice, std::string text, ReadStyle style,
-                int wholeFileRate);
+                int resampleRate);
   ~SpokenMessage();
   SpokenMessage(const SpokenMessage&) = delete;
   SpokenMessage& operator=(const SpokenMessage&) = delete;
 
-  bool Is(const BackendVoice& voice, const std::string& text, ReadStyle style, int wholeFileRate) const {
-    return &voice == voice_ && style == style_ && wholeFileRate == wholeFileRate_ && text == text_;
+  bool Is(const BackendVoice& voice, const std::string& text, ReadStyle style) const {
+    return &voice == voice_ && style == style_ && text == text_;
   }
 
  private:
@@ -102,19 +103,19 @@ class SpokenMessage {
     MessagePiece words;
     PieceState state = PieceState::Waiting;
     Status status;
-    std::vector<int16_t> samples;
-    int sampleRate = 0;    // of samples
-    size_t heldBytes = 0;  // counted against the budget while Running in a worker, or Done
+    std::vector<int16_t> samples;  // at the voice's rate
+    ResampledStart resampled;      // their resampling ahead, if any
+    size_t heldBytes = 0;          // counted against the budget while Running in a worker, or Done
   };
 
-  // The rate a worker resamples the message's only piece to, or 0.
-  int ResampledRate() const;
+  // The rate a worker resamples the piece to ahead, or 0.
+  int ResampledRate(size_t piece) const;
 
   std::shared_ptr<PoolState> pool_;
   const BackendVoice* voice_;
   std::string text_;
   ReadStyle style_;
-  int wholeFileRate_;
+  int resampleRate_;
   std::vector<Piece> pieces_;
 };
 

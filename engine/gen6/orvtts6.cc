@@ -276,7 +276,10 @@ Status Announce(TTS6InstanceRec* instance, const char* text, int32_t inputKind, 
     std::string utf8;
     // A text the read will refuse is not worth speaking ahead; the read reports it.
     if (!instance->announced.WorthAnnouncing(voice) || !DecodeInput(text, inputKind, &utf8).ok()) return;
-    instance->announced.Announce(voice, utf8, StyleOf(readMode));
+    // Resampled ahead to the rate the voice sets for destinations: a read into
+    // a fresh file at that rate takes the resampling over, any other read the
+    // samples.
+    instance->announced.Announce(voice, utf8, StyleOf(readMode), instance->voice->format.sampleRate);
   });
   return Status::Ok();
 }

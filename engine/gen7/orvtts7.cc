@@ -106,9 +106,7 @@ Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
   std::unique_ptr<orvtts::AudioOutput> output;
   Status status = orvtts::OpenFileOutput(file, reader->format, OnExistingFor(*reader, file), &output);
   if (!status.ok()) return status;
-  // The file is this message's alone: the workers may resample it.
-  status = reader->announced.Speak(*reader->persona.backend, text, orvtts::ReadStyle::Flowing, output.get(),
-                                   reader->format.sampleRate);
+  status = reader->announced.Speak(*reader->persona.backend, text, orvtts::ReadStyle::Flowing, output.get());
   if (!status.ok()) return status;  // the output, destroyed unfinished, leaves no file
   status = output->Finish();
   if (status.code() == ErrorCode::NameTaken && reader->fileExisted) return orvtts::NameExistsFailure(file);

@@ -205,6 +205,59 @@ TEST(FileOutput, FollowsAChangeOfSourceRate) {
   EXPECT_TRUE(std::equal(native.begin(), native.end(), file.frames.begin()));
 }
 
+// A write of a test signal: sourceRate samples, resampled ahead to aheadRate
+// unless that is 0, and whether the output is to take that resampling over.
+struct SignalWrite {
+  int sourceRate;
+  size_t count;
+  int aheadRate;
+  bool takenOver;
+};
+
+// The output goes on with a resampling ahead only where its own would start
+// afresh at the same rates; either way the file is the one plain writes give.
+TEST(FileOutput, TakesOverAResamplingAheadOnlyWhereItsOwnWouldStartAfresh) {
+  struct Case {
+    const char* name;
+    AudioFormat format;
+    std::vector<SignalWrite> writes;
+  };
+  const Case cases[] = {
+      {"fresh, then its own resampler in use", Format(8000, Coding::MuLaw),
+       {{16000, 7001, 8000, true}, {16000, 3000, 0, false}, {16000, 5003, 8000, false}}},
+      {"stereo", Format(8000, Coding::Linear16, 2), {{16000, 7001, 8000, true}, {16000, 3000, 0, false}}},
+      {"after sound at its own rate", Format(8000, Coding::ALaw),
+       {{8000, 2000, 0, false}, {16000, 7001, 8000, true}, {16000, 3000, 0, false}}},
+      {"another source rate in force", Format(8000, Coding::MuLaw),
+       {{22050, 4000, 0, false}, {16000, 7001, 8000, false}}},
+      {"resampled ahead to another rate", Format(16000), {{22050, 7001, 8000, false}, {22050, 3000, 0, false}}},
+      {"at its own rate", Format(16000), {{16000, 7001, 8000, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    std::unique_ptr<AudioOutput> plain;
+    std::unique_ptr<AudioOutput> ahead;
+    ASSERT_TRUE(OpenFileOutput(tmp.File("plain.wav"), c.format, OnExisting::Refuse, &plain).ok());
+    ASSERT_TRUE(OpenFileOutput(tmp.File("ahead.wav"), c.format, OnExisting::Refuse, &ahead).ok());
+    for (const SignalWrite& write : c.writes) {
+      const std::vector<int16_t> samples = Sine(write.sourceRate, write.count);
+      ASSERT_TRUE(plain->Write(samples.data(), samples.size(), write.sourceRate).ok());
+      if (write.aheadRate == 0) {
+        ASSERT_TRUE(ahead->Write(samples.data(), samples.size(), write.sourceRate).ok());
+        continue;
+      }
+      ResampledStart start = ResampleAhead(samples, write.sourceRate, write.aheadRate);
+      ASSERT_NE(start.resampler, nullptr);
+      ASSERT_TRUE(ahead->WriteResampledAhead(samples.data(), samples.size(), write.sourceRate, &start).ok());
+      EXPECT_EQ(start.resampler == nullptr, write.takenOver);
+    }
+    ASSERT_TRUE(plain->Finish().ok());
+    ASSERT_TRUE(ahead->Finish().ok());
+    EXPECT_TRUE(tmp.Read("ahead.wav") == tmp.Read("plain.wav")) << "the files differ";
+  }
+}
+
 // When on, makes the file outputs opened in its life take the named
 // temporary file, as on a file system without unnamed files.
 struct NamedTemporaryFiles {

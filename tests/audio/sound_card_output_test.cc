@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -69,6 +70,28 @@ TEST(SoundCardOutput, PlaysResampledStereo) {
   std::vector<int16_t> played = Recorded(tmp, "played.raw");
   EXPECT_NEAR(static_cast<double>(played.size()), 2 * 8000, 2);
   for (size_t i = 0; i + 1 < played.size(); i += 2) ASSERT_EQ(played[i], played[i + 1]);
+}
+
+// Each read starts afresh, so each takes over its resampling ahead: two reads
+// played plainly, then the same two resampled ahead, sound alike.
+TEST(SoundCardOutput, PlaysAResamplingAheadTakenOverAsItsOwn) {
+  TempDir tmp;
+  AlsaConfiguration alsa(tmp, RecordingDevice(tmp.File("played.raw")));
+  std::unique_ptr<AudioOutput> card;
+  ASSERT_TRUE(OpenSoundCardOutput(Format(8000, Coding::Linear16, 2), &card).ok());
+  const std::vector<int16_t> reads[] = {Sine(16000, 7001), Sine(16000, 3000)};
+  for (bool ahead : {false, true}) {
+    for (const std::vector<int16_t>& samples : reads) {
+      ResampledStart start = ahead ? ResampleAhead(samples, 16000, 8000) : ResampledStart();
+      ASSERT_TRUE(card->WriteResampledAhead(samples.data(), samples.size(), 16000, &start).ok());
+      EXPECT_EQ(start.resampler, nullptr);
+      ASSERT_TRUE(card->Finish().ok());
+    }
+  }
+  const std::vector<int16_t> played = Recorded(tmp, "played.raw");
+  const size_t half = played.size() / 2;
+  EXPECT_NEAR(static_cast<double>(half), 7001 + 3000, 4);
+  EXPECT_TRUE(std::equal(played.begin(), played.begin() + half, played.begin() + half, played.end()));
 }
 
 TEST(SoundCardOutput, ReportsAMissingDeviceSilently) {

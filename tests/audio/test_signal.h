@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio_format.h"
+#include "resampler.h"
 
 // The destination format of a test: rate, coding and channels.
 inline orvtts::AudioFormat Format(int rate, orvtts::Coding coding = orvtts::Coding::Linear16, int channels = 1) {
@@ -28,6 +29,15 @@ inline std::vector<int16_t> Sine(int rate, size_t count) {
     samples[i] = static_cast<int16_t>(16000 * std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / rate));
   }
   return samples;
+}
+
+// samples taken at inRate resampled ahead to outRate, as a worker does.
+inline orvtts::ResampledStart ResampleAhead(const std::vector<int16_t>& samples, int inRate, int outRate) {
+  orvtts::ResampledStart start;
+  if (orvtts::AcquireResampler(inRate, outRate, &start.resampler).ok()) {
+    start.resampler->Process(samples.data(), samples.size(), &start.samples);
+  }
+  return start;
 }
 
 // Mounts a tmpfs on directory with the given options; false (errno set) when

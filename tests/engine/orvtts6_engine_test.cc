@@ -169,6 +169,49 @@ TEST_F(Gen6Engine, TextFileAndMessageSpeakAlike) {
   EXPECT_TRUE(dir.Read("latin1.wav") == dir.Read("message.wav"));
 }
 
+// Announced reads are synthesized and resampled ahead in other threads; the
+// files are those of reads that were not announced: a file whose first read
+// was announced, reads appended after it, a long message, the voice's rate
+// changed after the announcement, and another voice's read before it.
+TEST_F(Gen6Engine, AnnouncedReadsWriteWhatUnannouncedOnesWrite) {
+  const std::string chapter = "One line of a chapter.\nAnother line.\n\nThe last line, after a blank one.";
+  const struct {
+    const char* text;
+    int32_t readMode;
+  } ahead[] = {{"Good morning.", TTS6_READ_PLAIN},       {"First of two.", TTS6_READ_PLAIN},
+               {"Second of two.", TTS6_READ_PLAIN},      {chapter.c_str(), TTS6_READ_LINES},
+               {"After another voice.", TTS6_READ_PLAIN}, {"Announced at 8000 Hz.", TTS6_READ_PLAIN}};
+  for (bool announce : {false, true}) {
+    const std::string tag = announce ? "announced-" : "plain-";
+    OpenVoice("kal16", 8000, "u");
+    if (announce) {
+      for (const auto& read : ahead) ASSERT_EQ(ttsAnnounce(instance, read.text, TTS6_INPUT_TEXT, read.readMode), 0);
+    }
+    SpeakFile(tag + "one.wav", "Good morning.");
+    ASSERT_EQ(SetFile(tag + "two.wav"), 0);
+    ASSERT_EQ(Read("First of two."), 0);
+    ASSERT_EQ(Read("Second of two."), 0);
+    ASSERT_EQ(Complete(), 0);
+    SpeakFile(tag + "chapter.wav", chapter, TTS6_READ_LINES);
+    ASSERT_EQ(SetFile(tag + "voices.wav"), 0);
+    OpenVoice("kal", 8000, "u");
+    ASSERT_EQ(Read("In another voice."), 0);
+    OpenVoice("kal16", 8000, "u");
+    ASSERT_EQ(Read("After another voice."), 0);
+    ASSERT_EQ(Complete(), 0);
+    OpenVoice("kal16", 16000, "u");
+    SpeakFile(tag + "rate.wav", "Announced at 8000 Hz.");
+    if (announce) {
+      ASSERT_EQ(ttsAnnounce(instance, "Announced at 16000 Hz.", TTS6_INPUT_TEXT, TTS6_READ_PLAIN), 0);
+    }
+    OpenVoice("kal16", 8000, "u");
+    SpeakFile(tag + "back.wav", "Announced at 16000 Hz.");
+  }
+  for (const char* name : {"one.wav", "two.wav", "chapter.wav", "voices.wav", "rate.wav", "back.wav"}) {
+    EXPECT_TRUE(dir.Read(std::string("announced-") + name) == dir.Read(std::string("plain-") + name)) << name;
+  }
+}
+
 TEST_F(Gen6Engine, BlankMessageGivesAShortValidFile) {
   OpenVoice();
   SoundFile file = SpeakFile("blank.wav", "  \t ");

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "announced_messages.h"
+#include "audio_format.h"
 #include "fixed_random_sequence.h"
+#include "temp_dir.h"
 #include "voice_registry.h"
 
 namespace orvtts {
@@ -124,6 +126,72 @@ TEST(SynthesisPool, ManyThreadsWriteWhatOneThreadWrites) {
       SynthesisPool manyPool(threads, budget);
       ExpectSameOutcome(one, ReadAll(&manyPool, voice, reads, skipped),
                         std::to_string(threads) + " threads, budget " + std::to_string(budget));
+    }
+  }
+}
+
+// A sound file and the reads appended to it, each announced resampled ahead
+// to aheadRate, or not announced where that is 0.
+struct AheadRead {
+  std::string text;
+  ReadStyle style;
+  int aheadRate;
+};
+struct FileOfReads {
+  int rate;
+  std::vector<AheadRead> reads;
+};
+
+// Announces every read, then speaks them into their files; the files' bytes.
+std::vector<std::string> SpeakIntoFiles(SynthesisPool* pool, const BackendVoice& voice,
+                                        const std::vector<FileOfReads>& files) {
+  TempDir dir;
+  AnnouncedMessages announced(pool);
+  for (const FileOfReads& file : files) {
+    for (const AheadRead& read : file.reads) {
+      if (read.aheadRate != 0) announced.Announce(voice, read.text, read.style, read.aheadRate);
+    }
+  }
+  std::vector<std::string> contents;
+  for (const FileOfReads& file : files) {
+    const std::string name = std::to_string(contents.size()) + ".wav";
+    AudioFormat format;
+    format.sampleRate = file.rate;
+    format.coding = Coding::MuLaw;
+    std::unique_ptr<AudioOutput> output;
+    EXPECT_TRUE(OpenFileOutput(dir.File(name), format, OnExisting::Refuse, &output).ok());
+    for (const AheadRead& read : file.reads) {
+      EXPECT_TRUE(announced.Speak(voice, read.text, read.style, output.get()).ok()) << read.text;
+    }
+    EXPECT_TRUE(output->Finish().ok());
+    contents.push_back(dir.Read(name));
+  }
+  return contents;
+}
+
+// Workers resample a message's first piece ahead; a file that starts with it
+// goes on with that resampling, any other resamples the samples itself.
+TEST(SynthesisPool, ResamplingAheadGivesTheFilesOneThreadWrites) {
+  ScriptedVoice voice;  // 8000 Hz
+  const std::vector<FileOfReads> files = {
+      {11025, {{"Good morning.", ReadStyle::Flowing, 11025}}},
+      {11025,
+       {{"first of three", ReadStyle::Flowing, 11025},
+        {"second of three", ReadStyle::Flowing, 11025},
+        {Words("appended", 500), ReadStyle::Flowing, 11025}}},
+      {11025, {{Words("lengthy", 900), ReadStyle::Flowing, 11025}}},  // several pieces
+      {11025, {{"line one\nline two\n\nline three", ReadStyle::Lines, 11025}}},
+      {16000, {{"announced for another rate", ReadStyle::Flowing, 11025}}},
+      {8000, {{"at the voice's own rate", ReadStyle::Flowing, 11025}}},
+      {11025, {{"not announced", ReadStyle::Flowing, 0}, {"announced after it", ReadStyle::Flowing, 11025}}},
+  };
+  SynthesisPool onePool(1, kAheadBudgetBytes);
+  const std::vector<std::string> one = SpeakIntoFiles(&onePool, voice, files);
+  for (int threads : {2, 8}) {
+    for (size_t budget : {size_t{1}, kAheadBudgetBytes}) {
+      SynthesisPool manyPool(threads, budget);
+      EXPECT_TRUE(SpeakIntoFiles(&manyPool, voice, files) == one)
+          << threads << " threads, budget " << budget << ": the files differ";
     }
   }
 }

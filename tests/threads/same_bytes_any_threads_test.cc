@@ -71,6 +71,8 @@ const Case kCases[] = {
     {"Gen6Espeak", false, {"-v", "en-us", "-o", "p", "prompts.txt"}},
     {"Gen6TextFiles", false, {"-n", "texts.txt"}},
     {"Gen6SingleFile", false, {"-x", "chapter.txt"}},
+    {"Gen6TextFilesKal16MuLaw", false, {"-n", "-v", "kal16", "-c", "u", "texts.txt"}},
+    {"Gen6SingleFileKal16MuLaw", false, {"-x", "-v", "kal16", "-c", "u", "chapter.txt"}},
     {"Gen7SerevinoHts", true, {"-o", "p", "prompts.txt"}},
     {"Gen7Rms8kMuLawStereo", true, {"-v", "rms", "-f", "8000", "-c", "u", "-s", "2", "prompts.txt"}},
     {"Gen7Espeak", true, {"-v", "Serevino", "-l", "de", "-o", "d", "prompts.txt"}},
