@@ -1,5 +1,7 @@
 #include "announced_messages.h"
 
+#include "synthesizer.h"
+
 namespace orvtts {
 
 void AnnouncedMessages::Announce(const BackendVoice& voice, const std::string& text, ReadStyle style,
@@ -16,8 +18,7 @@ Status AnnouncedMessages::Speak(const BackendVoice& voice, const std::string& te
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     return Pool().Write(message.get(), output);
   }
-  std::shared_ptr<SpokenMessage> unannounced = Pool().Start(voice, text, style);
-  return Pool().Write(unannounced.get(), output);
+  return orvtts::Speak(voice, text, style, output, &Pool());
 }
 
 }  // namespace orvtts

@@ -26,8 +26,8 @@ class AudioOutput {
 
   // Write, given the samples' resampling ahead (see ResampledStart): an
   // output whose resampling would begin afresh with them, at the same rates,
-  // goes on with that resampler instead, which gives the same sound; any other
-  // writes the samples themselves.
+  // goes on with that resampler instead, which gives the same sound; any other,
+  // or any given a null start, writes the samples themselves.
   virtual Status WriteResampledAhead(const int16_t* samples, size_t count, int sourceRate, ResampledStart*) {
     return Write(samples, count, sourceRate);
   }

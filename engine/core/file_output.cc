@@ -240,8 +240,6 @@ class FileOutput : public AudioOutput {
   Status Finish() override;
 
  private:
-  // Converts and writes samples, through start where it is not null.
-  Status Append(const int16_t* samples, size_t count, int sourceRate, ResampledStart* start);
   Status WriteFrames(std::span<const int16_t> frames);
   // Records the first failure and removes the temporary file.
   Status Failed(Status failure);
@@ -304,22 +302,17 @@ Status FileOutput::WriteFrames(std::span<const int16_t> frames) {
 }
 
 Status FileOutput::Write(const int16_t* samples, size_t count, int sourceRate) {
-  return Append(samples, count, sourceRate, nullptr);
+  return WriteResampledAhead(samples, count, sourceRate, nullptr);
 }
 
 Status FileOutput::WriteResampledAhead(const int16_t* samples, size_t count, int sourceRate,
                                        ResampledStart* start) {
-  return Append(samples, count, sourceRate, start);
-}
-
-Status FileOutput::Append(const int16_t* samples, size_t count, int sourceRate, ResampledStart* start) {
   if (!failure_.ok()) return failure_;
   if (finished_) {
     return Status::Fail(ErrorCode::Argument, Quoted(path_) + " is complete and takes no more sound");
   }
   std::span<const int16_t> frames;
-  Status converted = start != nullptr ? converter_.Convert(samples, count, sourceRate, start, &frames)
-                                      : converter_.Convert(samples, count, sourceRate, &frames);
+  Status converted = converter_.Convert(samples, count, sourceRate, start, &frames);
   if (!converted.ok()) return Failed(converted);
   return WriteFrames(frames);
 }

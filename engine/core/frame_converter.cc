@@ -72,7 +72,7 @@ Status FrameConverter::Convert(const int16_t* samples, size_t count, int sourceR
                                std::span<const int16_t>* frames) {
   // A resampler in use holds the end of the signal before: the samples go on
   // from there, or end it first if their rate is another.
-  if (resampler_ || !start->resampler || start->resampler->inRate() != sourceRate ||
+  if (resampler_ || start == nullptr || !start->resampler || start->resampler->inRate() != sourceRate ||
       start->resampler->outRate() != outRate_) {
     return Convert(samples, count, sourceRate, frames);
   }

@@ -27,9 +27,10 @@ class FrameConverter {
   // result until the next call: the samples themselves where nothing needs
   // changing, so the common case copies nothing.
   Status Convert(const int16_t* samples, size_t count, int sourceRate, std::span<const int16_t>* frames);
-  // Convert, given start, the samples' resampling ahead: where they would
-  // begin a fresh signal through a resampler at start's rates, the converter
-  // takes start's resampler over and hands out start's samples instead.
+  // Convert, given start, the samples' resampling ahead (or null): where they
+  // would begin a fresh signal through a resampler at start's rates, the
+  // converter takes start's resampler over and hands out start's samples
+  // instead.
   Status Convert(const int16_t* samples, size_t count, int sourceRate, ResampledStart* start,
                  std::span<const int16_t>* frames);
   // *frames is what the resampler still holds; the next Convert starts a

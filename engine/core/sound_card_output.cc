@@ -66,10 +66,7 @@ Status SoundCardOutput::Play(std::span<const int16_t> frames) {
 }
 
 Status SoundCardOutput::Write(const int16_t* samples, size_t count, int sourceRate) {
-  std::span<const int16_t> frames;
-  Status converted = converter_.Convert(samples, count, sourceRate, &frames);
-  if (!converted.ok()) return converted;
-  return Play(frames);
+  return WriteResampledAhead(samples, count, sourceRate, nullptr);
 }
 
 Status SoundCardOutput::WriteResampledAhead(const int16_t* samples, size_t count, int sourceRate,

@@ -11,13 +11,15 @@
 #include "backend_voice.h"
 #include "message_pieces.h"
 #include "status.h"
+#include "synthesis_pool.h"
 
 namespace orvtts {
 
-// Speaks text (UTF-8, as text_decoding gives it) into output. Does not call
-// output->Finish.
-Status Speak(const BackendVoice& voice, const std::string& text, ReadStyle style,
-             AudioOutput* output);
+// Speaks text (UTF-8, as text_decoding gives it) into output through pool,
+// or the process's SynthesisPool (taken only here, after the voice, so that
+// it ends before the voices). Does not call output->Finish.
+Status Speak(const BackendVoice& voice, const std::string& text, ReadStyle style, AudioOutput* output,
+             SynthesisPool* pool = nullptr);
 
 }  // namespace orvtts
 

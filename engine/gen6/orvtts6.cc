@@ -14,7 +14,6 @@
 #include "engine_version.h"
 #include "guarded_call.h"
 #include "status.h"
-#include "synthesizer.h"
 #include "text_decoding.h"
 #include "text_file.h"
 #include "voice_registry.h"

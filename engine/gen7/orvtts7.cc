@@ -18,7 +18,6 @@
 #include "error_text.h"
 #include "guarded_call.h"
 #include "status.h"
-#include "synthesizer.h"
 #include "text_decoding.h"
 #include "text_file.h"
 #include "voice_registry.h"
