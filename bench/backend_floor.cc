@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "flite_voices.h"
+#include "voices/flite/flite_undeclared.h"
 
 namespace {
 

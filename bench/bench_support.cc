@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "flite_voices.h"
+#include "voices/flite/flite_undeclared.h"
 
 const std::vector<std::string>& BenchMessages() {
   static const std::vector<std::string> messages = {

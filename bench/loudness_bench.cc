@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "loudness.h"
+#include "voices/loudness.h"
 #include "loudness_meter.h"
-#include "voice_registry.h"
+#include "voices/voice_registry.h"
 
 namespace {
 

@@ -62,6 +62,12 @@ class Status {
   std::string message_;
 };
 
+// The general description of every error code, for a code that has no
+// message of its own yet: one line ended by a newline; for a code outside
+// 1..127 or unassigned, a line saying the code is unknown (without its
+// number: the text is static).
+const char* DescribeErrorCode(int code);
+
 }  // namespace orvtts
 
 #endif

@@ -10,17 +10,17 @@
 #include <unordered_set>
 #include <vector>
 
-#include "announced_messages.h"
-#include "audio_format.h"
-#include "audio_output.h"
+#include "synthesis/announced_messages.h"
+#include "audio/audio_format.h"
+#include "audio/audio_output.h"
 #include "destination_name.h"
-#include "engine_version.h"
-#include "error_text.h"
+#include "c_interface/engine_version.h"
+#include "status.h"
 #include "guarded_call.h"
 #include "status.h"
-#include "text_decoding.h"
-#include "text_file.h"
-#include "voice_registry.h"
+#include "text/text_decoding.h"
+#include "text/text_file.h"
+#include "voices/voice_registry.h"
 
 using orvtts::ErrorCode;
 using orvtts::Status;

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "text_decoding.h"
+#include "text/text_decoding.h"
 
 namespace {
 

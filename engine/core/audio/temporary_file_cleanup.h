@@ -1,0 +1,37 @@
+// TemporaryFileCleanup: while a sound file is still a named temporary file (on
+// a file system that offers no unnamed ones), every signal whose default
+// action ends the process removes that file first, so an interrupted run
+// leaves no partial file behind. SIGKILL cannot be caught: only unnamed files
+// are safe from it.
+#ifndef ORVTTS_CORE_AUDIO_TEMPORARY_FILE_CLEANUP_H
+#define ORVTTS_CORE_AUDIO_TEMPORARY_FILE_CLEANUP_H
+
+#include <string>
+
+namespace orvtts {
+
+// Covers one temporary file from construction to Release. While any file is
+// covered, the engine's handler stands in for the signals' previous
+// disposition (an ignored signal stays ignored): it removes every covered
+// file, puts the previous disposition back and raises the signal again, so
+// the process ends, or the program's own handler runs, as it would have.
+// Files may be covered and released from any thread.
+class TemporaryFileCleanup {
+ public:
+  TemporaryFileCleanup() = default;
+  explicit TemporaryFileCleanup(const std::string& path);
+  ~TemporaryFileCleanup() { Release(); }
+  TemporaryFileCleanup(TemporaryFileCleanup&& other) noexcept;
+  TemporaryFileCleanup& operator=(TemporaryFileCleanup&& other) noexcept;
+
+  // The file has been renamed or removed: a signal leaves it alone from now
+  // on. When no file is covered any more, the previous dispositions return.
+  void Release();
+
+ private:
+  int slot_ = -1;  // -1: nothing covered
+};
+
+}  // namespace orvtts
+
+#endif

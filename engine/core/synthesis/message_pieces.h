@@ -1,0 +1,47 @@
+// MessagePieces: a text cut into what a backend speaks at once. Each piece is
+// spoken on its own (its own random sequence, no state from the piece before),
+// so pieces can be synthesized in any order, in any thread, and joined in
+// order into the same sound.
+#ifndef ORVTTS_CORE_SYNTHESIS_MESSAGE_PIECES_H
+#define ORVTTS_CORE_SYNTHESIS_MESSAGE_PIECES_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "voices/backend_voice.h"
+#include "status.h"
+
+namespace orvtts {
+
+enum class ReadStyle {
+  Flowing,  // line ends are blanks: the text is one passage
+  Lines,    // every line is a sentence of its own, followed by a pause
+};
+
+// Longest piece handed to a backend at once; longer texts are cut at a
+// sentence end, else at a blank.
+constexpr size_t kMaxPieceBytes = 2000;
+constexpr int kLinePauseMs = 400;
+// What a text with nothing to speak (blanks only) gives: a valid, short sound.
+constexpr int kBlankTextSilenceMs = 200;
+
+struct MessagePiece {
+  std::string text;  // may be blanks only: then only the pause is heard
+  int pauseAfterMs;
+};
+
+// The pieces of text (UTF-8, as text_decoding gives it), in speaking order;
+// none for a text of blanks only.
+std::vector<MessagePiece> CutIntoPieces(const std::string& text, ReadStyle style);
+
+// The sound of one piece at the voice's rate: its speech, then its pause.
+Status RenderPiece(const BackendVoice& voice, const MessagePiece& piece, std::vector<int16_t>* samples);
+
+// The sound of a text with nothing to speak.
+std::vector<int16_t> BlankTextSilence(const BackendVoice& voice);
+
+}  // namespace orvtts
+
+#endif

@@ -1,0 +1,298 @@
+#include "synthesis/synthesis_pool.h"
+
+#include <sched.h>
+#include <signal.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <system_error>
+
+#include "audio/resampler.h"
+
+namespace orvtts {
+
+// What the pool, its workers and its messages share; it outlives the pool
+// for messages still held.
+struct PoolState {
+  struct Task {
+    std::weak_ptr<SpokenMessage> message;
+    size_t piece;
+  };
+
+  explicit PoolState(size_t budget) : budgetBytes(budget) {}
+
+  // Counts bytes against the budget, or gives them back. Called with mutex
+  // held.
+  void Hold(size_t bytes) {
+    heldBytes += bytes;
+    if (heldBytes > peakHeldBytes) peakHeldBytes = heldBytes;
+  }
+  void Unhold(size_t bytes) {
+    if (bytes == 0) return;
+    heldBytes -= bytes;
+    WakeWorkersWantingRoom();
+  }
+
+  // Bytes given back or tasks queued: the first task may fit now, or be
+  // another. Called with mutex held.
+  void WakeWorkersWantingRoom() {
+    ++roomChanges;
+    if (workerWantsRoom) {
+      workerWantsRoom = false;
+      roomAhead.notify_all();
+    }
+  }
+
+  // Releases what a piece held against the budget. Called with mutex held.
+  void Release(SpokenMessage::Piece* piece) {
+    Unhold(piece->heldBytes);
+    piece->heldBytes = 0;
+    std::vector<int16_t>().swap(piece->samples);
+    piece->resampled = ResampledStart();
+  }
+
+  void Work();
+
+  std::mutex mutex;
+  std::condition_variable roomAhead;  // a task queued, budget released, or stopping
+  std::condition_variable pieceDone;
+  std::deque<Task> tasks;
+  size_t heldBytes = 0;
+  size_t peakHeldBytes = 0;
+  uint64_t roomChanges = 0;      // how often bytes were given back or tasks queued
+  bool workerWantsRoom = false;  // a worker waits for the next room change
+  const size_t budgetBytes;
+  bool stopping = false;
+};
+
+namespace {
+
+// Sets *start to the start of samples' resampling from inRate to outRate,
+// or leaves it empty where resampling fails: the output then resamples the
+// samples itself and meets the failure where one thread would.
+void ResampleAhead(int inRate, int outRate, const std::vector<int16_t>& samples, ResampledStart* start) {
+  ResampledStart ahead;
+  if (!AcquireResampler(inRate, outRate, &ahead.resampler).ok()) return;
+  // One block of about the right size: growing it step by step would scatter
+  // blocks of every size over the workers' heaps.
+  ahead.samples.reserve(static_cast<size_t>(static_cast<uint64_t>(samples.size()) * outRate / inRate) + 256);
+  if (ahead.resampler->Process(samples.data(), samples.size(), &ahead.samples).ok()) *start = std::move(ahead);
+}
+
+// What the caller's thread would have got from RenderPiece, exceptions
+// included (GuardedCall's texts), and where resampledRate is not 0 the start
+// of the samples' resampling to it.
+Status RenderInWorker(const BackendVoice& voice, const MessagePiece& piece, int resampledRate,
+                      std::vector<int16_t>* samples, ResampledStart* start) {
+  try {
+    Status status = RenderPiece(voice, piece, samples);
+    if (status.ok() && resampledRate != 0 && !samples->empty()) {
+      ResampleAhead(voice.sampleRate(), resampledRate, *samples, start);
+    }
+    return status;
+  } catch (const std::bad_alloc&) {
+    return Status::Fail(ErrorCode::NoMemory, "out of memory");
+  } catch (...) {
+    return Status::Fail(ErrorCode::Synthesis, "internal error in the speech engine");
+  }
+}
+
+bool ParseThreads(const char* text, int* threads) {
+  if (text == nullptr || *text < '1' || *text > '9') return false;
+  char* end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  if (*end != 0) return false;
+  *threads = value > kMaxThreads ? kMaxThreads : static_cast<int>(value);
+  return true;
+}
+
+// Lets go of a message without the lock: the last reference releases what
+// the message holds, under the lock it takes itself.
+void DropUnlocked(std::shared_ptr<SpokenMessage>* message, std::unique_lock<std::mutex>* lock) {
+  if (*message == nullptr) return;
+  lock->unlock();
+  message->reset();
+  lock->lock();
+}
+
+}  // namespace
+
+// Speech runs at about 15 characters a second, slower where digits and
+// abbreviations are spelled out; a fifth of a second for every byte of text
+// leaves room for slow voices and the pauses of punctuation.
+size_t UpperEstimateBytes(const MessagePiece& piece, int sampleRate) {
+  const size_t rate = static_cast<size_t>(sampleRate);
+  const size_t samples = piece.text.size() * rate / 5 + static_cast<size_t>(piece.pauseAfterMs) * rate / 1000;
+  return samples * sizeof(int16_t);
+}
+
+void PoolState::Work() {
+  std::unique_lock<std::mutex> lock(mutex);
+  for (;;) {
+    roomAhead.wait(lock, [&] { return stopping || !tasks.empty(); });
+    if (stopping) return;
+    const Task task = tasks.front();
+    std::shared_ptr<SpokenMessage> message = task.message.lock();
+    SpokenMessage::Piece* piece = message != nullptr ? &message->pieces_[task.piece] : nullptr;
+    if (piece == nullptr || piece->state != SpokenMessage::PieceState::Waiting) {
+      tasks.pop_front();
+      DropUnlocked(&message, &lock);
+      continue;
+    }
+    const int resampledRate = message->ResampledRate(task.piece);
+    const size_t estimate = UpperEstimateBytes(piece->words, message->voice_->sampleRate()) +
+                            (resampledRate != 0 ? UpperEstimateBytes(piece->words, resampledRate) : 0);
+    if (heldBytes + estimate > budgetBytes) {
+      // Pieces are taken in order: this one waits for bytes to be given
+      // back, unless the writer takes it first.
+      const uint64_t seen = roomChanges;
+      DropUnlocked(&message, &lock);
+      workerWantsRoom = true;
+      roomAhead.wait(lock, [&] { return stopping || roomChanges != seen; });
+      continue;
+    }
+    tasks.pop_front();
+    piece->state = SpokenMessage::PieceState::Running;
+    piece->heldBytes = estimate;
+    Hold(estimate);
+    lock.unlock();
+    std::vector<int16_t> samples;
+    ResampledStart resampled;
+    Status status = RenderInWorker(*message->voice_, piece->words, resampledRate, &samples, &resampled);
+    lock.lock();
+    piece->status = std::move(status);
+    piece->samples = std::move(samples);
+    piece->resampled = std::move(resampled);
+    Unhold(estimate);
+    piece->heldBytes = (piece->samples.capacity() + piece->resampled.samples.capacity()) * sizeof(int16_t);
+    Hold(piece->heldBytes);
+    piece->state = SpokenMessage::PieceState::Done;
+    pieceDone.notify_all();
+    DropUnlocked(&message, &lock);
+  }
+}
+
+SpokenMessage::SpokenMessage(std::shared_ptr<PoolState> pool, const BackendVoice& voice, std::string text,
+                             ReadStyle style, int resampleRate)
+    : pool_(std::move(pool)), voice_(&voice), text_(std::move(text)), style_(style), resampleRate_(resampleRate) {
+  for (MessagePiece& words : CutIntoPieces(text_, style_)) {
+    pieces_.emplace_back();
+    pieces_.back().words = std::move(words);
+  }
+}
+
+SpokenMessage::~SpokenMessage() {
+  std::lock_guard<std::mutex> lock(pool_->mutex);
+  for (Piece& piece : pieces_) {
+    if (piece.state == PieceState::Done) pool_->Release(&piece);
+  }
+}
+
+// Each later piece goes on from where the piece before it left the output's
+// resampler, which no worker holds.
+int SpokenMessage::ResampledRate(size_t piece) const {
+  if (piece != 0 || resampleRate_ == voice_->sampleRate()) return 0;
+  return resampleRate_;
+}
+
+int ConfiguredThreads() {
+  int threads = 1;
+  if (ParseThreads(std::getenv("ORVTTS_THREADS"), &threads)) return threads;
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  threads = CPU_COUNT(&cores);
+  return threads < 1 ? 1 : threads > kMaxThreads ? kMaxThreads : threads;
+}
+
+SynthesisPool& SynthesisPool::Get() {
+  static SynthesisPool pool(ConfiguredThreads(), kAheadBudgetBytes);
+  return pool;
+}
+
+SynthesisPool::SynthesisPool(int threads, size_t budgetBytes)
+    : threads_(threads), state_(std::make_shared<PoolState>(budgetBytes)) {}
+
+size_t SynthesisPool::peakHeldBytes() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->peakHeldBytes;
+}
+
+SynthesisPool::~SynthesisPool() {
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->stopping = true;
+    state_->tasks.clear();
+  }
+  state_->roomAhead.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+// Workers take no signals: a signal meant for the caller (an interrupted
+// read, a cleanup before the process ends) reaches the caller's thread.
+void SynthesisPool::StartWorkers() {
+  workersStarted_ = true;
+  sigset_t all;
+  sigset_t callers;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &callers);
+  try {
+    for (int i = 0; i < threads_; ++i) workers_.emplace_back([state = state_] { state->Work(); });
+  } catch (const std::system_error&) {
+    // Fewer workers than asked: the writer synthesizes what they do not.
+  }
+  pthread_sigmask(SIG_SETMASK, &callers, nullptr);
+}
+
+std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, const std::string& text,
+                                                    ReadStyle style, int resampleRate) {
+  auto message = std::make_shared<SpokenMessage>(state_, voice, text, style, resampleRate);
+  if (!SpeaksAhead(voice) || message->pieces_.empty()) return message;
+  if (!workersStarted_) StartWorkers();
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    for (size_t i = 0; i < message->pieces_.size(); ++i) state_->tasks.push_back({message, i});
+    state_->WakeWorkersWantingRoom();
+  }
+  // One worker per piece: waking them all for a short message costs more
+  // than its synthesis.
+  for (size_t i = 0; i < message->pieces_.size(); ++i) state_->roomAhead.notify_one();
+  return message;
+}
+
+Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
+  const BackendVoice& voice = *message->voice_;
+  size_t written = 0;
+  for (SpokenMessage::Piece& piece : message->pieces_) {
+    std::vector<int16_t> samples;
+    ResampledStart resampled;
+    Status status;
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    bool ownTurn = piece.state == SpokenMessage::PieceState::Waiting;
+    if (!ownTurn) {
+      state_->pieceDone.wait(lock, [&] { return piece.state == SpokenMessage::PieceState::Done; });
+      status = std::move(piece.status);
+      samples = std::move(piece.samples);
+      resampled = std::move(piece.resampled);
+      state_->Release(&piece);
+      ownTurn = status.code() == ErrorCode::NoMemory;
+    }
+    piece.state = ownTurn ? SpokenMessage::PieceState::Running : SpokenMessage::PieceState::Written;
+    lock.unlock();
+    if (ownTurn) status = RenderPiece(voice, piece.words, &samples);
+    if (!status.ok()) return status;
+    if (samples.empty()) continue;
+    written += samples.size();
+    status = output->WriteResampledAhead(samples.data(), samples.size(), voice.sampleRate(), &resampled);
+    if (!status.ok()) return status;
+  }
+  if (written > 0) return Status::Ok();
+  std::vector<int16_t> silence = BlankTextSilence(voice);
+  return output->Write(silence.data(), silence.size(), voice.sampleRate());
+}
+
+}  // namespace orvtts

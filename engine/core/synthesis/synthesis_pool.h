@@ -1,0 +1,124 @@
+// SynthesisPool: worker threads that synthesize the pieces of messages ahead
+// of the read that writes them. A message started on the pool has its pieces
+// queued in order; workers take them as long as the sound held ahead stays
+// within a fixed budget, and the thread that writes the message takes any
+// piece no worker has begun itself, so it never waits on the budget. What
+// comes out is what one thread gives: every piece is spoken on its own and
+// written in order.
+#ifndef ORVTTS_CORE_SYNTHESIS_SYNTHESIS_POOL_H
+#define ORVTTS_CORE_SYNTHESIS_SYNTHESIS_POOL_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/audio_output.h"
+#include "voices/backend_voice.h"
+#include "synthesis/message_pieces.h"
+#include "audio/resampler.h"
+#include "status.h"
+
+namespace orvtts {
+
+class SpokenMessage;
+struct PoolState;
+
+// Sound held ahead for all messages together: the pieces synthesized and not
+// yet written, and those being synthesized, each counted at its upper
+// estimate until it is done. A piece that does not fit in what is left waits
+// until the sound ahead of it is written, or the writer takes it itself.
+constexpr size_t kAheadBudgetBytes = 64 * 1024 * 1024;
+
+// Bytes a piece's sound at sampleRate may take, at most: its text spoken
+// slowly, then its pause.
+size_t UpperEstimateBytes(const MessagePiece& piece, int sampleRate);
+
+// ORVTTS_THREADS when it holds a number from 1 up, else the cores the
+// process may run on (sched_getaffinity), at most kMaxThreads.
+constexpr int kMaxThreads = 256;
+int ConfiguredThreads();
+
+class SynthesisPool {
+ public:
+  // The process's pool, with ConfiguredThreads() workers (none for one
+  // thread: everything is then synthesized by the writer, as it comes).
+  static SynthesisPool& Get();
+
+  SynthesisPool(int threads, size_t budgetBytes);
+  ~SynthesisPool();  // drops what is queued and waits for the pieces being synthesized
+  SynthesisPool(const SynthesisPool&) = delete;
+  SynthesisPool& operator=(const SynthesisPool&) = delete;
+
+  int threads() const { return threads_; }
+  // The most the pool has counted against its budget at once.
+  size_t peakHeldBytes() const;
+  // Whether Start queues voice's pieces for the workers.
+  bool SpeaksAhead(const BackendVoice& voice) const { return threads_ > 1 && voice.SpeaksInAnyThread(); }
+
+  // Cuts text into pieces and queues them for the workers where the voice
+  // allows it. resampleRate is the rate of the output the message is likely
+  // to be written to, or 0: a worker that synthesizes the first piece also
+  // resamples it ahead to that rate, for an output that can take the
+  // resampling over (see AudioOutput::WriteResampledAhead).
+  std::shared_ptr<SpokenMessage> Start(const BackendVoice& voice, const std::string& text, ReadStyle style,
+                                       int resampleRate = 0);
+
+  // Writes message into output, piece by piece in order; stops at the first
+  // failure, which is the message's own or the output's. A piece a worker
+  // failed to synthesize for want of memory is synthesized again here, as
+  // one thread would have. Does not call output->Finish.
+  Status Write(SpokenMessage* message, AudioOutput* output);
+
+ private:
+  void StartWorkers();
+
+  int threads_;
+  std::shared_ptr<PoolState> state_;
+  std::vector<std::thread> workers_;
+  bool workersStarted_ = false;
+};
+
+// A message started on a pool: its voice, text and style, and its pieces.
+// The queue refers to it weakly: dropping it gives up what was not written.
+class SpokenMessage {
+ public:
+  SpokenMessage(std::shared_ptr<PoolState> pool, const BackendVoice& voice, std::string text, ReadStyle style,
+                int resampleRate);
+  ~SpokenMessage();
+  SpokenMessage(const SpokenMessage&) = delete;
+  SpokenMessage& operator=(const SpokenMessage&) = delete;
+
+  bool Is(const BackendVoice& voice, const std::string& text, ReadStyle style) const {
+    return &voice == voice_ && style == style_ && text == text_;
+  }
+
+ private:
+  friend class SynthesisPool;
+  friend struct PoolState;
+
+  enum class PieceState { Waiting, Running, Done, Written };
+  struct Piece {
+    MessagePiece words;
+    PieceState state = PieceState::Waiting;
+    Status status;
+    std::vector<int16_t> samples;  // at the voice's rate
+    ResampledStart resampled;      // their resampling ahead, if any
+    size_t heldBytes = 0;          // counted against the budget while Running in a worker, or Done
+  };
+
+  // The rate a worker resamples the piece to ahead, or 0.
+  int ResampledRate(size_t piece) const;
+
+  std::shared_ptr<PoolState> pool_;
+  const BackendVoice* voice_;
+  std::string text_;
+  ReadStyle style_;
+  int resampleRate_;
+  std::vector<Piece> pieces_;
+};
+
+}  // namespace orvtts
+
+#endif

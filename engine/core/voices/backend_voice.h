@@ -1,0 +1,68 @@
+// BackendVoice: one voice of a synthesis backend, loaded once and kept for the
+// life of the process. It turns UTF-8 text into 16-bit mono samples at its
+// native rate and at the loudness that every voice shares; nothing else.
+#ifndef ORVTTS_CORE_VOICES_BACKEND_VOICE_H
+#define ORVTTS_CORE_VOICES_BACKEND_VOICE_H
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "voices/loudness.h"
+#include "status.h"
+
+namespace orvtts {
+
+class BackendVoice {
+ public:
+  // languages: lower-case codes such as "en-us", the mother tongue first.
+  BackendVoice(std::string name, std::string backend, std::vector<std::string> languages)
+      : name_(std::move(name)),
+        backend_(std::move(backend)),
+        languages_(std::move(languages)),
+        gain_(LoudnessGain(backend_, name_)) {}
+  virtual ~BackendVoice() = default;
+  BackendVoice(const BackendVoice&) = delete;
+  BackendVoice& operator=(const BackendVoice&) = delete;
+
+  const std::string& name() const { return name_; }        // "rms", "de"
+  const std::string& backend() const { return backend_; }  // "Flite", "eSpeak NG"
+  const std::vector<std::string>& languages() const { return languages_; }
+  bool Speaks(const std::string& language) const {
+    for (const std::string& own : languages_) {
+      if (own == language) return true;
+    }
+    return false;
+  }
+
+  virtual int sampleRate() const = 0;
+  // Whether several threads may call Synthesize at once. A backend with
+  // process-wide state (eSpeak NG) speaks in the engine caller's thread only.
+  virtual bool SpeaksInAnyThread() const { return false; }
+  // Reads, in the calling thread, what the voice needs before its first text,
+  // so that a voice that cannot speak fails when it is chosen.
+  virtual Status Prepare() const { return Status::Ok(); }
+  // Appends the samples of text to *samples, at the shared loudness. The
+  // text holds no control characters but line ends and tabs.
+  Status Synthesize(const std::string& text, std::vector<int16_t>* samples) const {
+    size_t start = samples->size();
+    Status status = SynthesizeAtNativeLevel(text, samples);
+    gain_.Apply(samples->data() + start, samples->size() - start);
+    return status;
+  }
+
+ protected:
+  // The backend's own samples, at the level it speaks at.
+  virtual Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const = 0;
+
+ private:
+  std::string name_;
+  std::string backend_;
+  std::vector<std::string> languages_;
+  LoudnessGain gain_;
+};
+
+}  // namespace orvtts
+
+#endif

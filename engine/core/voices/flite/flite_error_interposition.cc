@@ -1,0 +1,117 @@
+#include "voices/flite/flite_error_interposition.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace orvtts {
+namespace {
+
+// What cst_errjmp points at: never jumped to itself, it stands for the guard
+// of whichever thread fails.
+std::jmp_buf fliteErrorTarget;
+
+thread_local std::jmp_buf* threadGuard = nullptr;
+thread_local std::string* threadMessages = nullptr;
+
+using LongJump = void (*)(__jmp_buf_tag*, int);
+
+LongJump CLibraryLongJump() {
+  static const LongJump next = reinterpret_cast<LongJump>(dlsym(RTLD_NEXT, "__longjmp_chk"));
+  return next;
+}
+
+}  // namespace
+}  // namespace orvtts
+
+extern "C" {
+
+// Flite's messages, collected for the thread that prints them.
+__attribute__((visibility("default"))) int cst_errmsg(const char* format, ...) {
+  if (orvtts::threadMessages == nullptr) return 0;
+  char text[512];
+  va_list arguments;
+  va_start(arguments, format);
+  int length = std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  if (length > 0) orvtts::threadMessages->append(text, std::min(static_cast<size_t>(length), sizeof text - 1));
+  return 0;
+}
+
+// Flite's cst_error() jumps to *cst_errjmp; the jump to the shared target
+// goes to the failing thread's own guard instead.
+__attribute__((visibility("default"), noreturn)) void __longjmp_chk(__jmp_buf_tag* target, int value) {
+  if (target == orvtts::fliteErrorTarget) {
+    // Unguarded, Flite would have ended the process: it still does.
+    if (orvtts::threadGuard == nullptr) std::exit(-1);
+    target = *orvtts::threadGuard;
+  }
+  orvtts::CLibraryLongJump()(target, value);
+  __builtin_unreachable();
+}
+
+static int OwnErrmsg(const char* format, ...) __attribute__((alias("cst_errmsg")));
+static void OwnLongJump(__jmp_buf_tag* target, int value) __attribute__((alias("__longjmp_chk"), noreturn));
+
+}  // extern "C"
+
+namespace orvtts {
+
+bool FliteThreadsBound() {
+  static const bool bound = dlsym(RTLD_DEFAULT, "cst_errmsg") == reinterpret_cast<void*>(&OwnErrmsg) &&
+                            dlsym(RTLD_DEFAULT, "__longjmp_chk") == reinterpret_cast<void*>(&OwnLongJump) &&
+                            CLibraryLongJump() != nullptr;
+  return bound;
+}
+
+void RouteFliteErrors() {
+  if (FliteThreadsBound()) cst_errjmp = &fliteErrorTarget;
+}
+
+FliteMessages::FliteMessages() : saved_(threadMessages) {
+  threadMessages = &text_;
+  if (!FliteThreadsBound()) fallback_ = std::make_unique<StderrCapture>();
+}
+
+FliteMessages::~FliteMessages() { threadMessages = saved_; }
+
+std::string FliteMessages::Text() const { return OnOneLine(fallback_ != nullptr ? fallback_->Text() : text_); }
+
+bool CallFliteGuarded(void (*call)(void*), void* context) {
+  std::jmp_buf guard;
+  std::jmp_buf* outerGuard = threadGuard;
+  std::jmp_buf* outerTarget = cst_errjmp;
+  volatile bool completed = false;
+  threadGuard = &guard;
+  // Without our jump, Flite's goes straight to this guard: one thread only.
+  if (!FliteThreadsBound()) cst_errjmp = &guard;
+  if (setjmp(guard) == 0) {
+    call(context);
+    completed = true;
+  }
+  if (!FliteThreadsBound()) cst_errjmp = outerTarget;
+  threadGuard = outerGuard;
+  return completed;
+}
+
+FliteSpoken SynthesizeGuarded(const char* text, cst_voice* voice) {
+  struct Call {
+    const char* text;
+    cst_voice* voice;
+    FliteSpoken spoken;
+  } call{text, voice, {}};
+  CallFliteGuarded(
+      [](void* context) {
+        Call* c = static_cast<Call*>(context);
+        c->spoken.utterance = flite_synth_text(c->text, c->voice);
+        if (c->spoken.utterance != nullptr) c->spoken.wave = utt_wave(c->spoken.utterance);
+      },
+      &call);
+  return call.spoken;
+}
+
+}  // namespace orvtts

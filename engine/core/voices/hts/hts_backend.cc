@@ -1,0 +1,180 @@
+#include "voices/hts/hts_backend.h"
+
+#include <HTS_engine.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "voices/hts/english_front_end.h"
+#include "voices/flite/flite_error_interposition.h"
+#include "voices/hts/hts_labels.h"
+
+#ifndef ORVTTS_HTS_VOICE
+#error "ORVTTS_HTS_VOICE must be defined by the build"
+#endif
+
+namespace orvtts {
+namespace {
+
+// What hts_engine reported in this thread since it was last taken.
+thread_local std::string htsMessages;
+
+std::string TakeHtsMessages() {
+  std::string taken;
+  taken.swap(htsMessages);
+  for (char& c : taken) {
+    if (c == '\n') c = ' ';
+  }
+  size_t first = taken.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return taken.substr(first, taken.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+}  // namespace orvtts
+
+// hts_engine reports through HTS_error, whose own version prints on stderr
+// and ends the process for an error (level > 0). libHTSEngine calls it
+// through its symbol table, and the engine library defines and exports it, so
+// the library binds to this one: a report is kept for the thread that caused
+// it, printed nowhere, and the call returns. Returning is safe: in
+// libHTSEngine 1.10 every caller frees what it built and returns failure after
+// the report (a damaged voice file then fails to load), and allocation
+// failures never come here (HTS_calloc is an unchecked calloc).
+extern "C" __attribute__((visibility("default"))) void HTS_error(int /*level*/, const char* message, ...) {
+  char text[512];
+  va_list arguments;
+  va_start(arguments, message);
+  std::vsnprintf(text, sizeof text, message, arguments);
+  va_end(arguments);
+  orvtts::htsMessages += text;
+}
+
+namespace orvtts {
+namespace {
+
+constexpr int kHtsSampleRate = 32000;  // the voice's SAMPLING_FREQUENCY
+
+// One hts_engine with the voice loaded. hts_engine keeps the state of a
+// synthesis in the engine, so no two threads may share one.
+class LoadedEngine {
+ public:
+  LoadedEngine() { HTS_Engine_initialize(&engine_); }
+  ~LoadedEngine() { HTS_Engine_clear(&engine_); }
+  LoadedEngine(const LoadedEngine&) = delete;
+  LoadedEngine& operator=(const LoadedEngine&) = delete;
+
+  Status Load(const std::string& path) {
+    // hts_engine says only that loading failed; the system's reason for a
+    // file that cannot be opened is the one worth telling.
+    FILE* probe = std::fopen(path.c_str(), "rb");
+    if (probe == nullptr) {
+      return Status::Fail(ErrorCode::Synthesis,
+                          "cannot open the HTS voice file \"" + path + "\": " + std::strerror(errno));
+    }
+    std::fclose(probe);
+    TakeHtsMessages();
+    char* voices[] = {const_cast<char*>(path.c_str())};
+    if (!HTS_Engine_load(&engine_, voices, 1)) {
+      std::string reason = TakeHtsMessages();
+      return Status::Fail(ErrorCode::Synthesis, "cannot load the HTS voice file \"" + path + "\"" +
+                                                    (reason.empty() ? "" : ": " + reason));
+    }
+    if (HTS_Engine_get_sampling_frequency(&engine_) != static_cast<size_t>(kHtsSampleRate)) {
+      return Status::Fail(ErrorCode::Synthesis, "the HTS voice file \"" + path + "\" is not a 32000 Hz voice");
+    }
+    return Status::Ok();
+  }
+
+  // Speaks one sentence's labels, appending its samples.
+  Status Speak(const std::vector<std::string>& labels, std::vector<int16_t>* samples) {
+    std::vector<char*> lines;
+    for (const std::string& label : labels) lines.push_back(const_cast<char*>(label.c_str()));
+    TakeHtsMessages();
+    bool spoken = HTS_Engine_synthesize_from_strings(&engine_, lines.data(), lines.size());
+    if (spoken) {
+      size_t count = HTS_Engine_get_nsamples(&engine_);
+      samples->reserve(samples->size() + count);
+      for (size_t i = 0; i < count; ++i) {
+        double value = std::round(HTS_Engine_get_generated_speech(&engine_, i));
+        samples->push_back(static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value));
+      }
+    }
+    HTS_Engine_refresh(&engine_);
+    if (!spoken) {
+      std::string reason = TakeHtsMessages();
+      return Status::Fail(ErrorCode::Synthesis,
+                          "the HTS voice failed to speak" + (reason.empty() ? "" : ": " + reason));
+    }
+    return Status::Ok();
+  }
+
+ private:
+  HTS_Engine engine_;
+};
+
+// This thread's engines, by voice file, loaded on first use and kept until
+// the thread ends.
+LoadedEngine* EngineOfThisThread(const std::string& path, Status* status) {
+  thread_local std::map<std::string, std::unique_ptr<LoadedEngine>> engines;
+  auto found = engines.find(path);
+  if (found != engines.end()) return found->second.get();
+  auto engine = std::make_unique<LoadedEngine>();
+  *status = engine->Load(path);
+  if (!status->ok()) return nullptr;
+  return engines.emplace(path, std::move(engine)).first->second.get();
+}
+
+class HtsVoice : public BackendVoice {
+ public:
+  explicit HtsVoice(std::string path) : BackendVoice("slt-hts", "HTS", {"en-us", "en"}), path_(std::move(path)) {}
+
+  int sampleRate() const override { return kHtsSampleRate; }
+  // Every thread speaks with an hts_engine of its own; the analysis before it
+  // is guarded per thread (flite_threads).
+  bool SpeaksInAnyThread() const override { return FliteThreadsBound(); }
+  // Loads this thread's hts_engine: a missing or damaged voice file fails here.
+  Status Prepare() const override {
+    Status status;
+    EngineOfThisThread(path_, &status);
+    return status;
+  }
+
+ protected:
+  Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
+    Status status;
+    LoadedEngine* engine = EngineOfThisThread(path_, &status);
+    if (engine == nullptr) return status;
+    std::vector<Utterance> sentences;
+    status = AnalyseEnglish(text, &sentences);
+    for (size_t i = 0; status.ok() && i < sentences.size(); ++i) {
+      std::vector<std::string> labels = HtsLabels(sentences[i].get());
+      if (!labels.empty()) status = engine->Speak(labels, samples);
+    }
+    return status;
+  }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+const char* DefaultHtsVoicePath() { return ORVTTS_HTS_VOICE; }
+
+std::unique_ptr<BackendVoice> MakeHtsVoice(const std::string& path) { return std::make_unique<HtsVoice>(path); }
+
+// hts_engine states its version only inside its copyright text.
+std::string HtsEngineVersion() {
+  std::string notice = HTS_COPYRIGHT;
+  size_t start = notice.find("Version ");
+  if (start == std::string::npos) return "hts_engine API";
+  start += std::strlen("Version ");
+  return "hts_engine API " + notice.substr(start, notice.find(' ', start) - start);
+}
+
+}  // namespace orvtts

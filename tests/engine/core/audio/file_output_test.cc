@@ -1,0 +1,578 @@
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/audio_output.h"
+#include "temp_dir.h"
+#include "test_signal.h"
+
+// Stands in for close in this test program: a descriptor open on a file below
+// closeFailsBelow is closed, and the close reports EIO, as a file system that
+// tells of a lost write only when the file is closed. namesAtFailedClose
+// keeps what that directory held then.
+namespace {
+std::string closeFailsBelow;
+std::vector<std::string> namesAtFailedClose;
+}
+
+extern "C" int close(int fd) {
+  bool fails = false;
+  if (!closeFailsBelow.empty()) {
+    char target[PATH_MAX];
+    ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+    fails = length > 0 && std::string(target, static_cast<size_t>(length)).rfind(closeFailsBelow, 0) == 0;
+  }
+  if (::syscall(SYS_close, fd) != 0) return -1;
+  if (!fails) return 0;
+  namesAtFailedClose.clear();
+  for (const auto& entry : std::filesystem::directory_iterator(closeFailsBelow)) {
+    namesAtFailedClose.push_back(entry.path().filename().string());
+  }
+  std::sort(namesAtFailedClose.begin(), namesAtFailedClose.end());
+  errno = EIO;
+  return -1;
+}
+
+namespace orvtts {
+namespace {
+
+struct SoundFile {
+  SF_INFO info{};
+  std::vector<int16_t> frames;  // interleaved
+  bool opened = false;
+};
+
+// Reads a sound file back; hint describes a headerless one.
+SoundFile ReadSoundFile(const std::string& path, SF_INFO hint = {}) {
+  SoundFile file;
+  file.info = hint;
+  SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &file.info);
+  if (sound == nullptr) return file;
+  file.opened = true;
+  // Read to the end: an empty FLAC stream states no length.
+  std::vector<int16_t> block(4096 * static_cast<size_t>(file.info.channels));
+  sf_count_t got;
+  while ((got = sf_readf_short(sound, block.data(), 4096)) > 0) {
+    file.frames.insert(file.frames.end(), block.begin(), block.begin() + got * file.info.channels);
+  }
+  file.info.frames = static_cast<sf_count_t>(file.frames.size()) / file.info.channels;
+  sf_close(sound);
+  return file;
+}
+
+// Writes samples taken at sourceRate into path in one go and finishes it.
+Status WriteFile(const std::string& path, const AudioFormat& format, const std::vector<int16_t>& samples,
+                 int sourceRate) {
+  std::unique_ptr<AudioOutput> output;
+  Status status = OpenFileOutput(path, format, OnExisting::Refuse, &output);
+  if (status.ok()) status = output->Write(samples.data(), samples.size(), sourceRate);
+  if (status.ok()) status = output->Finish();
+  return status;
+}
+
+double Energy(const std::vector<int16_t>& samples) {
+  double sum = 0;
+  for (int16_t s : samples) sum += static_cast<double>(s) * s;
+  return samples.empty() ? 0 : sum / static_cast<double>(samples.size());
+}
+
+struct ContainerCase {
+  const char* name;
+  Coding coding;
+  int rate;
+  int channels;
+  int sourceRate;
+  int major;
+  int subtype;
+};
+
+TEST(FileOutput, WritesTheContainerCodingRateAndChannelsAsked) {
+  const ContainerCase cases[] = {
+      {"a.wav", Coding::Linear16, 16000, 1, 22050, SF_FORMAT_WAV, SF_FORMAT_PCM_16},
+      {"b.WAV", Coding::ALaw, 8000, 1, 16000, SF_FORMAT_WAV, SF_FORMAT_ALAW},
+      {"c.au", Coding::MuLaw, 8000, 2, 22050, SF_FORMAT_AU, SF_FORMAT_ULAW},
+      {"d.raw", Coding::Linear16, 48000, 2, 16000, SF_FORMAT_RAW, SF_FORMAT_PCM_16},
+      {"e.pcm", Coding::MuLaw, 8000, 1, 8000, SF_FORMAT_RAW, SF_FORMAT_ULAW},
+      {"f.aiff", Coding::ALaw, 11025, 1, 44100, SF_FORMAT_AIFF, SF_FORMAT_ALAW},
+      {"g.flac", Coding::Linear16, 32000, 1, 22050, SF_FORMAT_FLAC, SF_FORMAT_PCM_16},
+      {"h.caf", Coding::MuLaw, 44100, 2, 16000, SF_FORMAT_CAF, SF_FORMAT_ULAW},
+      {"i.w64", Coding::Linear16, 8000, 1, 16000, SF_FORMAT_W64, SF_FORMAT_PCM_16},
+  };
+  TempDir tmp;
+  const size_t count = 9000;
+  for (const ContainerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int16_t> samples = Sine(c.sourceRate, count);
+    ASSERT_TRUE(WriteFile(tmp.File(c.name), Format(c.rate, c.coding, c.channels), samples, c.sourceRate).ok());
+    SF_INFO hint{};
+    if (c.major == SF_FORMAT_RAW) hint = {0, c.rate, c.channels, SF_FORMAT_RAW | c.subtype, 0, 0};
+    SoundFile file = ReadSoundFile(tmp.File(c.name), hint);
+    ASSERT_TRUE(file.opened);
+    EXPECT_EQ(file.info.format & SF_FORMAT_TYPEMASK, c.major);
+    EXPECT_EQ(file.info.format & SF_FORMAT_SUBMASK, c.subtype);
+    EXPECT_EQ(file.info.samplerate, c.rate);
+    EXPECT_EQ(file.info.channels, c.channels);
+    EXPECT_NEAR(static_cast<double>(file.info.frames), static_cast<double>(count) * c.rate / c.sourceRate, 1.0);
+    // The sine's power (16000^2 / 2) survives resampling and coding.
+    EXPECT_NEAR(Energy(file.frames), 16000.0 * 16000.0 / 2, 16000.0 * 16000.0 / 2 * 0.05);
+    if (c.channels == 2) {
+      for (size_t i = 0; i + 1 < file.frames.size(); i += 2) ASSERT_EQ(file.frames[i], file.frames[i + 1]);
+    }
+  }
+  EXPECT_EQ(tmp.List().size(), std::size(cases));  // no temporary file left
+}
+
+TEST(FileOutput, GivesAValidEmptyFileForNoSound) {
+  TempDir tmp;
+  for (const char* name : {"empty.wav", "empty.flac", "empty.au", "empty.caf"}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<AudioOutput> output;
+    ASSERT_TRUE(OpenFileOutput(tmp.File(name), Format(16000), OnExisting::Refuse, &output).ok());
+    ASSERT_TRUE(output->Write(nullptr, 0, 22050).ok());
+    ASSERT_TRUE(output->Finish().ok());
+    SoundFile file = ReadSoundFile(tmp.File(name));
+    EXPECT_TRUE(file.opened);
+    EXPECT_EQ(file.info.samplerate, 16000);
+    EXPECT_EQ(file.info.frames, 0);
+  }
+}
+
+TEST(FileOutput, KeepsSamplesUnchangedWhenTheRateIsTheDestinations) {
+  TempDir tmp;
+  std::vector<int16_t> samples = Sine(16000, 5000);
+  ASSERT_TRUE(WriteFile(tmp.File("mono.wav"), Format(16000), samples, 16000).ok());
+  ASSERT_TRUE(WriteFile(tmp.File("stereo.wav"), Format(16000, Coding::Linear16, 2), samples, 16000).ok());
+
+  EXPECT_EQ(ReadSoundFile(tmp.File("mono.wav")).frames, samples);
+  std::vector<int16_t> doubled;
+  for (int16_t s : samples) doubled.insert(doubled.end(), {s, s});
+  EXPECT_EQ(ReadSoundFile(tmp.File("stereo.wav")).frames, doubled);
+}
+
+TEST(FileOutput, SameSamplesGiveSameBytesHoweverTheyAreCut) {
+  TempDir tmp;
+  const AudioFormat format = Format(8000, Coding::MuLaw);
+  std::vector<int16_t> samples = Sine(22050, 30000);
+  ASSERT_TRUE(WriteFile(tmp.File("whole.wav"), format, samples, 22050).ok());
+  {
+    // Abandoned halfway: its resampler goes back to the pool with a signal in it.
+    std::unique_ptr<AudioOutput> abandoned;
+    ASSERT_TRUE(OpenFileOutput(tmp.File("abandoned.wav"), format, OnExisting::Refuse, &abandoned).ok());
+    ASSERT_TRUE(abandoned->Write(samples.data(), samples.size() / 2, 22050).ok());
+  }
+  ASSERT_TRUE(WriteFile(tmp.File("again.wav"), format, samples, 22050).ok());
+  std::unique_ptr<AudioOutput> pieces;
+  ASSERT_TRUE(OpenFileOutput(tmp.File("pieces.wav"), format, OnExisting::Refuse, &pieces).ok());
+  for (size_t done = 0, piece = 1; done < samples.size(); done += piece, piece = piece * 3 + 1) {
+    ASSERT_TRUE(pieces->Write(samples.data() + done, std::min(piece, samples.size() - done), 22050).ok());
+  }
+  ASSERT_TRUE(pieces->Finish().ok());
+
+  std::string whole = tmp.Read("whole.wav");
+  EXPECT_EQ(tmp.Read("again.wav"), whole);
+  EXPECT_EQ(tmp.Read("pieces.wav"), whole);
+  EXPECT_FALSE(tmp.Exists("abandoned.wav"));
+}
+
+TEST(FileOutput, FollowsAChangeOfSourceRate) {
+  TempDir tmp;
+  std::unique_ptr<AudioOutput> output;
+  ASSERT_TRUE(OpenFileOutput(tmp.File("mixed.wav"), Format(16000), OnExisting::Refuse, &output).ok());
+  std::vector<int16_t> native = Sine(16000, 8000);
+  std::vector<int16_t> other = Sine(22050, 11025);
+  ASSERT_TRUE(output->Write(native.data(), native.size(), 16000).ok());
+  ASSERT_TRUE(output->Write(other.data(), other.size(), 22050).ok());
+  ASSERT_TRUE(output->Write(native.data(), native.size(), 16000).ok());
+  ASSERT_TRUE(output->Finish().ok());
+  SoundFile file = ReadSoundFile(tmp.File("mixed.wav"));
+  EXPECT_NEAR(static_cast<double>(file.info.frames), 24000, 2);
+  // The first part went through unchanged.
+  EXPECT_TRUE(std::equal(native.begin(), native.end(), file.frames.begin()));
+}
+
+// A write of a test signal: sourceRate samples, resampled ahead to aheadRate
+// unless that is 0, and whether the output is to take that resampling over.
+struct SignalWrite {
+  int sourceRate;
+  size_t count;
+  int aheadRate;
+  bool takenOver;
+};
+
+// The output goes on with a resampling ahead only where its own would start
+// afresh at the same rates; either way the file is the one plain writes give.
+TEST(FileOutput, TakesOverAResamplingAheadOnlyWhereItsOwnWouldStartAfresh) {
+  struct Case {
+    const char* name;
+    AudioFormat format;
+    std::vector<SignalWrite> writes;
+  };
+  const Case cases[] = {
+      {"fresh, then its own resampler in use", Format(8000, Coding::MuLaw),
+       {{16000, 7001, 8000, true}, {16000, 3000, 0, false}, {16000, 5003, 8000, false}}},
+      {"stereo", Format(8000, Coding::Linear16, 2), {{16000, 7001, 8000, true}, {16000, 3000, 0, false}}},
+      {"after sound at its own rate", Format(8000, Coding::ALaw),
+       {{8000, 2000, 0, false}, {16000, 7001, 8000, true}, {16000, 3000, 0, false}}},
+      {"another source rate in force", Format(8000, Coding::MuLaw),
+       {{22050, 4000, 0, false}, {16000, 7001, 8000, false}}},
+      {"resampled ahead to another rate", Format(16000), {{22050, 7001, 8000, false}, {22050, 3000, 0, false}}},
+      {"at its own rate", Format(16000), {{16000, 7001, 8000, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    std::unique_ptr<AudioOutput> plain;
+    std::unique_ptr<AudioOutput> ahead;
+    ASSERT_TRUE(OpenFileOutput(tmp.File("plain.wav"), c.format, OnExisting::Refuse, &plain).ok());
+    ASSERT_TRUE(OpenFileOutput(tmp.File("ahead.wav"), c.format, OnExisting::Refuse, &ahead).ok());
+    for (const SignalWrite& write : c.writes) {
+      const std::vector<int16_t> samples = Sine(write.sourceRate, write.count);
+      ASSERT_TRUE(plain->Write(samples.data(), samples.size(), write.sourceRate).ok());
+      if (write.aheadRate == 0) {
+        ASSERT_TRUE(ahead->Write(samples.data(), samples.size(), write.sourceRate).ok());
+        continue;
+      }
+      ResampledStart start = ResampleAhead(samples, write.sourceRate, write.aheadRate);
+      ASSERT_NE(start.resampler, nullptr);
+      ASSERT_TRUE(ahead->WriteResampledAhead(samples.data(), samples.size(), write.sourceRate, &start).ok());
+      EXPECT_EQ(start.resampler == nullptr, write.takenOver);
+    }
+    ASSERT_TRUE(plain->Finish().ok());
+    ASSERT_TRUE(ahead->Finish().ok());
+    EXPECT_TRUE(tmp.Read("ahead.wav") == tmp.Read("plain.wav")) << "the files differ";
+  }
+}
+
+// When on, makes the file outputs opened in its life take the named
+// temporary file, as on a file system without unnamed files.
+struct NamedTemporaryFiles {
+  explicit NamedTemporaryFiles(bool on) { RefuseUnnamedFilesForTesting(on); }
+  ~NamedTemporaryFiles() { RefuseUnnamedFilesForTesting(false); }
+};
+
+// Both kinds of temporary file: unnamed, and the named fallback.
+struct TemporaryKind {
+  const char* label;
+  bool named;
+};
+const TemporaryKind kTemporaryKinds[] = {{"unnamed", false}, {"named", true}};
+
+TEST(FileOutput, AppearsCompleteOnlyAtFinishWithTheModeFopenGives) {
+  for (const TemporaryKind& kind : kTemporaryKinds) {
+    SCOPED_TRACE(kind.label);
+    NamedTemporaryFiles named(kind.named);
+    TempDir tmp;
+    tmp.Write("msg.wav", "an older file");
+    std::unique_ptr<AudioOutput> output;
+    ASSERT_TRUE(OpenFileOutput(tmp.File("msg.wav"), Format(16000), OnExisting::Replace, &output).ok());
+    std::vector<int16_t> samples = Sine(16000, 100000);
+    ASSERT_TRUE(output->Write(samples.data(), samples.size(), 16000).ok());
+    EXPECT_EQ(tmp.Read("msg.wav"), "an older file");
+    std::vector<std::string> listed = tmp.List();
+    if (kind.named) {
+      ASSERT_EQ(listed.size(), 2u);
+      EXPECT_EQ(listed[0].rfind(".msg.wav.", 0), 0u);  // the hidden temporary file
+    } else {
+      EXPECT_EQ(listed, std::vector<std::string>{"msg.wav"});  // nothing named until complete
+    }
+
+    ASSERT_TRUE(output->Finish().ok());
+    EXPECT_EQ(tmp.List(), std::vector<std::string>{"msg.wav"});
+    EXPECT_EQ(ReadSoundFile(tmp.File("msg.wav")).frames, samples);
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat info;
+    ASSERT_EQ(::stat(tmp.File("msg.wav").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+
+    Status late = output->Write(samples.data(), 10, 16000);
+    EXPECT_EQ(late.code(), ErrorCode::Argument);
+    EXPECT_EQ(ReadSoundFile(tmp.File("msg.wav")).frames, samples);
+  }
+}
+
+TEST(FileOutput, RefusesToTakeANameThatAppearedMeanwhile) {
+  for (const TemporaryKind& kind : kTemporaryKinds) {
+    SCOPED_TRACE(kind.label);
+    NamedTemporaryFiles named(kind.named);
+    TempDir tmp;
+    std::unique_ptr<AudioOutput> output;
+    ASSERT_TRUE(OpenFileOutput(tmp.File("msg.wav"), Format(16000), OnExisting::Refuse, &output).ok());
+    std::vector<int16_t> samples = Sine(16000, 20000);
+    ASSERT_TRUE(output->Write(samples.data(), samples.size(), 16000).ok());
+    tmp.Write("msg.wav", "another run's file");
+
+    Status finished = output->Finish();
+    EXPECT_EQ(finished.code(), ErrorCode::NameTaken);
+    EXPECT_EQ(finished.message(), "sound file \"" + tmp.File("msg.wav") + "\" appeared meanwhile, not overwritten\n");
+    EXPECT_EQ(output->Finish().code(), ErrorCode::NameTaken);
+    output.reset();
+    EXPECT_EQ(tmp.List(), std::vector<std::string>{"msg.wav"});
+    EXPECT_EQ(tmp.Read("msg.wav"), "another run's file");
+  }
+}
+
+TEST(FileOutput, AFailedCloseLosesNeitherTheOldFileNorAnother) {
+  struct Case {
+    const char* label;
+    OnExisting onExisting;
+    const char* existing;  // the file the name holds from the start, if any
+  };
+  const Case cases[] = {
+      {"free name", OnExisting::Refuse, nullptr},
+      {"free name, replacing", OnExisting::Replace, nullptr},
+      {"replacing an older file", OnExisting::Replace, "an older file"},
+  };
+  std::vector<int16_t> samples = Sine(16000, 20000);
+  for (const TemporaryKind& kind : kTemporaryKinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind.label) + ", " + c.label);
+      NamedTemporaryFiles named(kind.named);
+      TempDir tmp;
+      if (c.existing != nullptr) tmp.Write("msg.wav", c.existing);
+      std::unique_ptr<AudioOutput> output;
+      ASSERT_TRUE(OpenFileOutput(tmp.File("msg.wav"), Format(16000), c.onExisting, &output).ok());
+      ASSERT_TRUE(output->Write(samples.data(), samples.size(), 16000).ok());
+      closeFailsBelow = tmp.path() + "/";
+      Status finished = output->Finish();
+      closeFailsBelow.clear();
+      EXPECT_EQ(finished.code(), ErrorCode::Write);
+      EXPECT_EQ(finished.message(), "cannot write \"" + tmp.File("msg.wav") + "\": Input/output error\n");
+      // A hidden name exists only for the named file, or to replace a file.
+      // An unnamed file took a free name straight away.
+      bool hidden = kind.named || c.existing != nullptr;
+      bool final = !kind.named || c.existing != nullptr;
+      ASSERT_EQ(namesAtFailedClose.size(), size_t{hidden} + size_t{final});
+      if (hidden) {
+        EXPECT_EQ(namesAtFailedClose[0].rfind(".msg.wav.", 0), 0u);
+      }
+      if (final) {
+        EXPECT_EQ(namesAtFailedClose.back(), "msg.wav");
+      }
+      output.reset();
+      if (c.existing != nullptr) {
+        EXPECT_EQ(tmp.List(), std::vector<std::string>{"msg.wav"});
+        EXPECT_EQ(tmp.Read("msg.wav"), c.existing);
+      } else {
+        EXPECT_TRUE(tmp.List().empty());
+      }
+    }
+  }
+}
+
+TEST(FileOutput, LeavesNothingWhenDestroyedUnfinished) {
+  TempDir tmp;
+  std::vector<int16_t> samples = Sine(22050, 50000);
+  for (const char* name : {"never.wav", "written.raw"}) {
+    std::unique_ptr<AudioOutput> output;
+    ASSERT_TRUE(OpenFileOutput(tmp.File(name), Format(8000, Coding::ALaw), OnExisting::Refuse, &output).ok());
+    if (std::string(name) == "written.raw") {
+      ASSERT_TRUE(output->Write(samples.data(), samples.size(), 22050).ok());
+    }
+  }
+  EXPECT_TRUE(tmp.List().empty());
+}
+
+struct DestinationCase {
+  std::string path;
+  ErrorCode code;
+  std::string message;
+};
+
+TEST(FileDestination, RefusesWhatCannotBecomeTheFileAndCreatesNothing) {
+  TempDir tmp;
+  tmp.Write("plain", "not a directory");
+  ::mkdir(tmp.File("taken.wav").c_str(), 0755);
+  const std::string longName(NAME_MAX + 1 - 4, 'n');
+  std::string longPath = tmp.path();
+  while (longPath.size() < PATH_MAX) longPath += "/d";
+  longPath += ".wav";
+  const DestinationCase cases[] = {
+      {tmp.File("missing/a.wav"), ErrorCode::NoDirectory,
+       "directory \"" + tmp.File("missing") + "\" does not exist\n"},
+      {tmp.File("plain/a.wav"), ErrorCode::NoDirectory, "\"" + tmp.File("plain") + "\" is not a directory\n"},
+      {tmp.File("taken.wav"), ErrorCode::NotWritable, "\"" + tmp.File("taken.wav") + "\" is a directory\n"},
+      {tmp.File(longName + ".wav"), ErrorCode::NameTooLong,
+       "file name too long: \"" + tmp.File(longName + ".wav") + "\"\n"},
+      {longPath, ErrorCode::NameTooLong, "file name too long: \"" + longPath + "\"\n"},
+      {tmp.File("a.wma"), ErrorCode::Unavailable, "\"wma\" files are not available on this platform\n"},
+      {tmp.File("a"), ErrorCode::Extension, "no sound file extension in \"" + tmp.File("a") + "\"\n"},
+      {"", ErrorCode::Argument, "no sound file name given\n"},
+  };
+  for (const DestinationCase& c : cases) {
+    SCOPED_TRACE(c.path.substr(0, 200));
+    Status checked = CheckFileDestination(c.path, Format(16000));
+    EXPECT_EQ(checked.code(), c.code);
+    EXPECT_EQ(checked.message(), c.message);
+    std::unique_ptr<AudioOutput> output;
+    Status opened = OpenFileOutput(c.path, Format(16000), OnExisting::Refuse, &output);
+    EXPECT_EQ(opened.code(), c.code);
+    EXPECT_EQ(opened.message(), c.message);
+    EXPECT_EQ(output, nullptr);
+  }
+  EXPECT_EQ(tmp.List(), (std::vector<std::string>{"plain", "taken.wav"}));
+}
+
+TEST(FileDestination, TakesTheLongestNameTheSystemAllows) {
+  TempDir tmp;
+  const std::string name = std::string(NAME_MAX - 4, 'n') + ".wav";
+  ASSERT_TRUE(CheckFileDestination(tmp.File(name), Format(16000)).ok());
+  ASSERT_TRUE(WriteFile(tmp.File(name), Format(16000), Sine(16000, 100), 16000).ok());
+  EXPECT_EQ(tmp.List(), std::vector<std::string>{name});
+}
+
+// Runs probe where permission bits count: in a child without root's
+// privileges when this process has them. Returns the code and message, or
+// nothing when no unprivileged user can be taken on.
+std::optional<std::pair<ErrorCode, std::string>> Unprivileged(const std::function<Status()>& probe) {
+  if (::geteuid() != 0) {
+    Status status = probe();
+    return std::make_pair(status.code(), status.message());
+  }
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return std::nullopt;
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    const gid_t nobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
+    Status status = probe();
+    std::string report = std::to_string(status.value()) + " " + status.message();
+    ssize_t written = ::write(pipeEnds[1], report.data(), report.size());
+    ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 3);
+  }
+  ::close(pipeEnds[1]);
+  std::string report;
+  char buffer[512];
+  ssize_t got;
+  while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<size_t>(got));
+  ::close(pipeEnds[0]);
+  int wait = 0;
+  ::waitpid(child, &wait, 0);
+  if (!WIFEXITED(wait) || WEXITSTATUS(wait) != 0) return std::nullopt;
+  size_t space = report.find(' ');
+  return std::make_pair(static_cast<ErrorCode>(std::atoi(report.substr(0, space).c_str())),
+                        report.substr(space + 1));
+}
+
+TEST(FileDestination, RefusesADirectoryWithoutWritePermission) {
+  TempDir tmp;
+  ASSERT_EQ(::chmod(tmp.path().c_str(), 0755), 0);  // reachable by the unprivileged child
+  const std::string locked = tmp.File("locked");
+  ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
+  const std::string expected = "cannot write in directory \"" + locked + "\": Permission denied\n";
+
+  auto checked = Unprivileged([&] { return CheckFileDestination(locked + "/a.wav", Format(16000)); });
+  if (!checked) {
+    GTEST_SKIP() << "no unprivileged user to run as";
+  }
+  EXPECT_EQ(checked->first, ErrorCode::NotWritable);
+  EXPECT_EQ(checked->second, expected);
+  auto opened = Unprivileged([&] {
+    std::unique_ptr<AudioOutput> output;
+    return OpenFileOutput(locked + "/a.wav", Format(16000), OnExisting::Refuse, &output);
+  });
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->first, ErrorCode::NotWritable);
+  EXPECT_EQ(opened->second, expected);
+  EXPECT_EQ(tmp.List(), std::vector<std::string>{"locked"});
+}
+
+TEST(FileOutput, ReplacesOnlyWhatFopenCouldWrite) {
+  TempDir tmp;
+  ASSERT_EQ(::chmod(tmp.path().c_str(), 0777), 0);  // writable by the unprivileged child
+  // Read-only from the start, and made read-only while the output is written.
+  auto refused = Unprivileged([&] {
+    const std::string path = tmp.File("kept.wav");
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0444);
+    if (fd < 0 || ::close(fd) != 0) return Status::Fail(ErrorCode::Write, "cannot stage the file");
+    std::unique_ptr<AudioOutput> output;
+    return OpenFileOutput(path, Format(16000), OnExisting::Replace, &output);
+  });
+  if (!refused) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(refused->first, ErrorCode::NotWritable);
+  EXPECT_EQ(refused->second, "cannot write \"" + tmp.File("kept.wav") + "\": Permission denied\n");
+
+  auto late = Unprivileged([&] {
+    const std::string path = tmp.File("late.wav");
+    std::vector<int16_t> samples = Sine(16000, 1000);
+    Status status = WriteFile(path, Format(16000), samples, 16000);
+    std::unique_ptr<AudioOutput> output;
+    if (status.ok()) status = OpenFileOutput(path, Format(16000), OnExisting::Replace, &output);
+    if (status.ok()) status = output->Write(samples.data(), samples.size(), 16000);
+    if (status.ok() && ::chmod(path.c_str(), 0444) != 0) status = Status::Fail(ErrorCode::Write, "chmod failed");
+    if (status.ok()) status = output->Finish();
+    return status;
+  });
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->first, ErrorCode::NotWritable);
+  EXPECT_EQ(late->second, "cannot write \"" + tmp.File("late.wav") + "\": Permission denied\n");
+  EXPECT_EQ(tmp.List(), (std::vector<std::string>{"kept.wav", "late.wav"}));
+  EXPECT_TRUE(tmp.Read("kept.wav").empty());
+}
+
+TEST(FileDestination, RefusesAReadOnlyFileSystemEvenToRoot) {
+  TempDir tmp;
+  const std::string mounted = tmp.File("ro");
+  ASSERT_EQ(::mkdir(mounted.c_str(), 0777), 0);
+  if (!MountTmpfs(mounted, "size=16k") || ::mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+    GTEST_SKIP() << "cannot mount here: " << std::strerror(errno);
+  }
+  MountedDirectory unmount{mounted};
+  const std::string expected = "cannot write in directory \"" + mounted + "\": Read-only file system\n";
+  Status checked = CheckFileDestination(mounted + "/a.wav", Format(16000));
+  EXPECT_EQ(checked.code(), ErrorCode::NotWritable);
+  EXPECT_EQ(checked.message(), expected);
+  std::unique_ptr<AudioOutput> output;
+  Status opened = OpenFileOutput(mounted + "/a.wav", Format(16000), OnExisting::Refuse, &output);
+  EXPECT_EQ(opened.code(), ErrorCode::NotWritable);
+  EXPECT_EQ(opened.message(), expected);
+}
+
+TEST(FileOutput, ReportsAFullDiskAndLeavesNothing) {
+  // 16 KiB of room: the short file fills it only when closed, the long one while written.
+  for (double seconds : {0.75, 4.0}) {
+    SCOPED_TRACE(seconds);
+    TempDir tmp;
+    const std::string mounted = tmp.File("small");
+    ASSERT_EQ(::mkdir(mounted.c_str(), 0777), 0);
+    if (!MountTmpfs(mounted, "size=16k")) GTEST_SKIP() << "cannot mount here: " << std::strerror(errno);
+    MountedDirectory unmount{mounted};
+    const std::string path = mounted + "/full.wav";
+
+    std::unique_ptr<AudioOutput> output;
+    ASSERT_TRUE(OpenFileOutput(path, Format(16000), OnExisting::Refuse, &output).ok());
+    std::vector<int16_t> samples = Sine(16000, static_cast<size_t>(16000 * seconds));
+    Status status;
+    for (size_t done = 0; status.ok() && done < samples.size(); done += 1600) {
+      status = output->Write(samples.data() + done, std::min<size_t>(1600, samples.size() - done), 16000);
+    }
+    if (status.ok()) status = output->Finish();
+    EXPECT_EQ(status.code(), ErrorCode::DiskFull);
+    EXPECT_EQ(status.message(), "no space left for \"" + path + "\": No space left on device\n");
+    EXPECT_EQ(output->Finish().code(), ErrorCode::DiskFull);
+    EXPECT_EQ(output->Write(samples.data(), 10, 16000).code(), ErrorCode::DiskFull);
+    output.reset();
+    EXPECT_TRUE(std::filesystem::is_empty(mounted));
+    // The room the failed file took is free again.
+    EXPECT_TRUE(WriteFile(mounted + "/small.wav", Format(16000), Sine(16000, 2000), 16000).ok());
+  }
+}
+
+}  // namespace
+}  // namespace orvtts

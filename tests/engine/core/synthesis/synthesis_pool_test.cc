@@ -1,0 +1,360 @@
+#include "synthesis/synthesis_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "synthesis/announced_messages.h"
+#include "audio/audio_format.h"
+#include "voices/fixed_random_sequence.h"
+#include "temp_dir.h"
+#include "voices/voice_registry.h"
+
+namespace orvtts {
+namespace {
+
+// Every Write as it came: the same calls mean the same file.
+class RecordingOutput : public AudioOutput {
+ public:
+  Status Write(const int16_t* samples, size_t count, int sourceRate) override {
+    writes.emplace_back(samples, samples + count);
+    writes.back().push_back(static_cast<int16_t>(sourceRate));
+    return Status::Ok();
+  }
+  Status Finish() override { return Status::Ok(); }
+
+  std::vector<std::vector<int16_t>> writes;
+};
+
+// Speaks from the text and its own random sequence, as the real backends
+// draw noise. "fail" fails the piece; "oom" runs out of memory in any
+// thread but the test's own.
+class ScriptedVoice : public BackendVoice {
+ public:
+  ScriptedVoice() : BackendVoice("scripted", "test", {"en"}), caller_(std::this_thread::get_id()) {}
+  int sampleRate() const override { return 8000; }
+  bool SpeaksInAnyThread() const override { return true; }
+
+ protected:
+  Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
+    if (text.find("fail") != std::string::npos) {
+      return Status::Fail(ErrorCode::Synthesis, "scripted failure on \"" + text + "\"");
+    }
+    if (text.find("oom") != std::string::npos && std::this_thread::get_id() != caller_) throw std::bad_alloc();
+    FixedRandomSequence ownNoise;
+    for (char c : text) samples->push_back(static_cast<int16_t>(c * 31 + rand() % 97));
+    return Status::Ok();
+  }
+
+ private:
+  std::thread::id caller_;
+};
+
+struct Read {
+  std::string text;
+  ReadStyle style;
+  bool announced;
+};
+
+struct Outcome {
+  std::vector<int> statuses;
+  std::vector<std::string> messages;
+  std::vector<std::vector<std::vector<int16_t>>> writes;
+};
+
+// Announces the announced reads in order, then reads them all; announced
+// reads that are skipped are among them.
+Outcome ReadAll(SynthesisPool* pool, const BackendVoice& voice, const std::vector<Read>& reads,
+                const std::vector<std::string>& skipped) {
+  AnnouncedMessages announced(pool);
+  for (const Read& read : reads) {
+    if (read.announced) announced.Announce(voice, read.text, read.style);
+  }
+  for (const std::string& text : skipped) announced.Announce(voice, text, ReadStyle::Flowing);
+  Outcome outcome;
+  for (const Read& read : reads) {
+    RecordingOutput output;
+    Status status = announced.Speak(voice, read.text, read.style, &output);
+    outcome.statuses.push_back(status.value());
+    outcome.messages.push_back(status.message());
+    outcome.writes.push_back(output.writes);
+  }
+  return outcome;
+}
+
+std::string Words(const char* word, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::string(word) + (i % 9 == 8 ? ". " : " ");
+  return text;
+}
+
+void ExpectSameOutcome(const Outcome& one, const Outcome& many, const std::string& what) {
+  EXPECT_EQ(one.statuses, many.statuses) << what;
+  EXPECT_EQ(one.messages, many.messages) << what;
+  EXPECT_EQ(one.writes, many.writes) << what;
+}
+
+TEST(SynthesisPool, ManyThreadsWriteWhatOneThreadWrites) {
+  ScriptedVoice voice;
+  const std::vector<Read> reads = {
+      {"Good morning.", ReadStyle::Flowing, true},
+      {Words("lengthy", 900), ReadStyle::Flowing, true},  // several pieces
+      {"   \t ", ReadStyle::Flowing, true},               // blanks: the short silence
+      {"first line\nsecond line\n\nthird", ReadStyle::Lines, true},
+      {"not announced", ReadStyle::Flowing, false},
+      {"a piece that will fail here", ReadStyle::Flowing, true},
+      {Words("long", 700) + " fail " + Words("after", 700), ReadStyle::Flowing, true},
+      {Words("oom", 500), ReadStyle::Lines, true},
+      {"Good morning.", ReadStyle::Lines, true},
+  };
+  const std::vector<std::string> skipped = {"announced but never read", Words("dropped", 800)};
+  SynthesisPool onePool(1, kAheadBudgetBytes);
+  Outcome one = ReadAll(&onePool, voice, reads, skipped);
+  EXPECT_EQ(one.statuses, (std::vector<int>{0, 0, 0, 0, 0, 19, 19, 0, 0}));
+  EXPECT_GT(one.writes[1].size(), 2u);
+  std::vector<int16_t> silence(1600, 0);  // 200 ms at 8000 Hz
+  silence.push_back(8000);
+  EXPECT_EQ(one.writes[2], std::vector<std::vector<int16_t>>{silence});
+  for (int threads : {2, 8}) {
+    for (size_t budget : {size_t{1}, kAheadBudgetBytes}) {
+      SynthesisPool manyPool(threads, budget);
+      ExpectSameOutcome(one, ReadAll(&manyPool, voice, reads, skipped),
+                        std::to_string(threads) + " threads, budget " + std::to_string(budget));
+    }
+  }
+}
+
+// A sound file and the reads appended to it, each announced resampled ahead
+// to aheadRate, or not announced where that is 0.
+struct AheadRead {
+  std::string text;
+  ReadStyle style;
+  int aheadRate;
+};
+struct FileOfReads {
+  int rate;
+  std::vector<AheadRead> reads;
+};
+
+// Announces every read, then speaks them into their files; the files' bytes.
+std::vector<std::string> SpeakIntoFiles(SynthesisPool* pool, const BackendVoice& voice,
+                                        const std::vector<FileOfReads>& files) {
+  TempDir dir;
+  AnnouncedMessages announced(pool);
+  for (const FileOfReads& file : files) {
+    for (const AheadRead& read : file.reads) {
+      if (read.aheadRate != 0) announced.Announce(voice, read.text, read.style, read.aheadRate);
+    }
+  }
+  std::vector<std::string> contents;
+  for (const FileOfReads& file : files) {
+    const std::string name = std::to_string(contents.size()) + ".wav";
+    AudioFormat format;
+    format.sampleRate = file.rate;
+    format.coding = Coding::MuLaw;
+    std::unique_ptr<AudioOutput> output;
+    EXPECT_TRUE(OpenFileOutput(dir.File(name), format, OnExisting::Refuse, &output).ok());
+    for (const AheadRead& read : file.reads) {
+      EXPECT_TRUE(announced.Speak(voice, read.text, read.style, output.get()).ok()) << read.text;
+    }
+    EXPECT_TRUE(output->Finish().ok());
+    contents.push_back(dir.Read(name));
+  }
+  return contents;
+}
+
+// Workers resample a message's first piece ahead; a file that starts with it
+// goes on with that resampling, any other resamples the samples itself.
+TEST(SynthesisPool, ResamplingAheadGivesTheFilesOneThreadWrites) {
+  ScriptedVoice voice;  // 8000 Hz
+  const std::vector<FileOfReads> files = {
+      {11025, {{"Good morning.", ReadStyle::Flowing, 11025}}},
+      {11025,
+       {{"first of three", ReadStyle::Flowing, 11025},
+        {"second of three", ReadStyle::Flowing, 11025},
+        {Words("appended", 500), ReadStyle::Flowing, 11025}}},
+      {11025, {{Words("lengthy", 900), ReadStyle::Flowing, 11025}}},  // several pieces
+      {11025, {{"line one\nline two\n\nline three", ReadStyle::Lines, 11025}}},
+      {16000, {{"announced for another rate", ReadStyle::Flowing, 11025}}},
+      {8000, {{"at the voice's own rate", ReadStyle::Flowing, 11025}}},
+      {11025, {{"not announced", ReadStyle::Flowing, 0}, {"announced after it", ReadStyle::Flowing, 11025}}},
+  };
+  SynthesisPool onePool(1, kAheadBudgetBytes);
+  const std::vector<std::string> one = SpeakIntoFiles(&onePool, voice, files);
+  for (int threads : {2, 8}) {
+    for (size_t budget : {size_t{1}, kAheadBudgetBytes}) {
+      SynthesisPool manyPool(threads, budget);
+      EXPECT_TRUE(SpeakIntoFiles(&manyPool, voice, files) == one)
+          << threads << " threads, budget " << budget << ": the files differ";
+    }
+  }
+}
+
+// Counts the pieces synthesized and not yet written, wherever they are, and
+// takes a while over each, so that workers that may overlap do. Each piece's
+// sound is as long as the pool's estimate, so that each counts in full.
+struct Outstanding {
+  std::atomic<int> now{0};
+  std::atomic<int> most{0};
+};
+
+class CountingVoice : public ScriptedVoice {
+ public:
+  explicit CountingVoice(Outstanding* outstanding) : outstanding_(outstanding) {}
+
+ protected:
+  Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
+    int now = ++outstanding_->now;
+    int most = outstanding_->most.load();
+    while (now > most && !outstanding_->most.compare_exchange_weak(most, now)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    FixedRandomSequence ownNoise;
+    const size_t length = UpperEstimateBytes({text, 0}, sampleRate()) / sizeof(int16_t);
+    for (size_t i = 0; i < length; ++i) samples->push_back(static_cast<int16_t>(text[i % text.size()] + rand() % 97));
+    return Status::Ok();
+  }
+
+ private:
+  Outstanding* outstanding_;
+};
+
+class CountingOutput : public RecordingOutput {
+ public:
+  explicit CountingOutput(Outstanding* outstanding) : outstanding_(outstanding) {}
+  Status Write(const int16_t* samples, size_t count, int sourceRate) override {
+    --outstanding_->now;
+    return RecordingOutput::Write(samples, count, sourceRate);
+  }
+
+ private:
+  Outstanding* outstanding_;
+};
+
+// Pieces being synthesized count against the budget as well as those done:
+// with room for two, workers never run ahead by more, and the writer adds
+// only the piece it is writing.
+TEST(SynthesisPool, PiecesBeingSynthesizedCountAgainstTheBudget) {
+  std::vector<std::string> texts;
+  for (int m = 0; m < 3; ++m) {
+    std::string text;
+    for (int line = 10; line < 25; ++line) text += "line " + std::to_string(line) + "\n";
+    texts.push_back(text);
+  }
+  const size_t piece = UpperEstimateBytes({"line 10", kLinePauseMs}, ScriptedVoice().sampleRate());
+  const size_t budget = 2 * piece + piece / 2;
+  auto readAll = [&](SynthesisPool* pool, Outstanding* outstanding) {
+    CountingVoice voice(outstanding);
+    AnnouncedMessages announced(pool);
+    for (const std::string& text : texts) announced.Announce(voice, text, ReadStyle::Lines);
+    std::vector<std::vector<std::vector<int16_t>>> writes;
+    for (const std::string& text : texts) {
+      CountingOutput output(outstanding);
+      EXPECT_TRUE(announced.Speak(voice, text, ReadStyle::Lines, &output).ok());
+      writes.push_back(output.writes);
+    }
+    return writes;
+  };
+  Outstanding alone;
+  SynthesisPool onePool(1, budget);
+  const auto one = readAll(&onePool, &alone);
+  EXPECT_EQ(alone.most, 1);
+  Outstanding ahead;
+  SynthesisPool manyPool(8, budget);
+  EXPECT_EQ(readAll(&manyPool, &ahead), one);
+  EXPECT_LE(ahead.most, 3);
+  EXPECT_GT(manyPool.peakHeldBytes(), 0u);
+  EXPECT_LE(manyPool.peakHeldBytes(), budget);
+}
+
+TEST(SynthesisPool, AnnouncementsOfAnotherVoiceOrStyleAreNotTaken) {
+  ScriptedVoice voice;
+  ScriptedVoice other;
+  SynthesisPool pool(4, kAheadBudgetBytes);
+  AnnouncedMessages announced(&pool);
+  announced.Announce(other, "Hello there.", ReadStyle::Flowing);
+  announced.Announce(voice, "Hello there.", ReadStyle::Lines);
+  RecordingOutput fromAnnouncement;
+  RecordingOutput direct;
+  ASSERT_TRUE(announced.Speak(voice, "Hello there.", ReadStyle::Flowing, &fromAnnouncement).ok());
+  SynthesisPool onePool(1, kAheadBudgetBytes);
+  std::shared_ptr<SpokenMessage> message = onePool.Start(voice, "Hello there.", ReadStyle::Flowing);
+  ASSERT_TRUE(onePool.Write(message.get(), &direct).ok());
+  EXPECT_EQ(fromAnnouncement.writes, direct.writes);
+}
+
+// A voice that speaks only in the caller's thread.
+class CallersThreadVoice : public ScriptedVoice {
+ public:
+  bool SpeaksInAnyThread() const override { return false; }
+};
+
+// What the engines report to a caller reading ahead: the workers that would
+// take its announcements, else the caller's one thread.
+TEST(SynthesisPool, AVoiceIsSynthesizedByTheWorkersWhereItSpeaksAhead) {
+  ScriptedVoice inAnyThread;
+  CallersThreadVoice callersThread;
+  SynthesisPool manyPool(5, kAheadBudgetBytes);
+  SynthesisPool onePool(1, kAheadBudgetBytes);
+  EXPECT_EQ(AnnouncedMessages(&manyPool).SynthesisThreads(inAnyThread), 5);
+  EXPECT_EQ(AnnouncedMessages(&manyPool).SynthesisThreads(callersThread), 1);
+  EXPECT_EQ(AnnouncedMessages(&onePool).SynthesisThreads(inAnyThread), 1);
+}
+
+TEST(SynthesisPool, ThreadsFromTheEnvironmentElseTheCores) {
+  const char* saved = std::getenv("ORVTTS_THREADS");
+  std::string kept = saved != nullptr ? saved : "";
+  struct Case {
+    const char* value;
+    int threads;  // 0: the cores
+  };
+  const Case cases[] = {{"1", 1}, {"6", 6}, {"100000", kMaxThreads}, {"0", 0}, {"-3", 0}, {"4x", 0}, {"", 0}};
+  ::unsetenv("ORVTTS_THREADS");
+  int cores = ConfiguredThreads();
+  EXPECT_GE(cores, 1);
+  for (const Case& c : cases) {
+    ::setenv("ORVTTS_THREADS", c.value, 1);
+    EXPECT_EQ(ConfiguredThreads(), c.threads != 0 ? c.threads : cores) << "\"" << c.value << "\"";
+  }
+  if (saved != nullptr) {
+    ::setenv("ORVTTS_THREADS", kept.c_str(), 1);
+  } else {
+    ::unsetenv("ORVTTS_THREADS");
+  }
+}
+
+const BackendVoice& RegisteredVoice(const char* name) {
+  SpeakingVoice voice;
+  Status status = VoiceRegistry::Get().Find(name, "", &voice);
+  EXPECT_TRUE(status.ok()) << status.message();
+  return *voice.backend;
+}
+
+// The real backends: the Flite and HTS voices in worker threads, eSpeak NG in
+// the caller's; the same samples either way.
+TEST(SynthesisPool, EveryBackendGivesTheSameSamplesInAnyThread) {
+  const std::vector<Read> reads = {
+      {"Good morning, everybody.", ReadStyle::Flowing, true},
+      {"one\ntwo three\nfour five six", ReadStyle::Lines, true},
+      {Words("station", 260), ReadStyle::Flowing, true},  // two pieces
+      {"Good morning, everybody.", ReadStyle::Flowing, true},
+  };
+  SynthesisPool onePool(1, kAheadBudgetBytes);
+  SynthesisPool manyPool(6, 32 * 1024 * 1024);  // room for a few long pieces at once
+  for (const char* name : {"rms", "kal16", "kal", "slt", "awb", "slt-hts", "de"}) {
+    const BackendVoice& voice = RegisteredVoice(name);
+    EXPECT_EQ(manyPool.SpeaksAhead(voice), voice.backend() != "eSpeak NG") << name;
+    Outcome one = ReadAll(&onePool, voice, reads, {});
+    EXPECT_EQ(one.statuses, std::vector<int>(reads.size(), 0)) << name;
+    ExpectSameOutcome(one, ReadAll(&manyPool, voice, reads, {}), name);
+  }
+}
+
+}  // namespace
+}  // namespace orvtts
