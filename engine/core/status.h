@@ -1,43 +1,22 @@
 // Status: the outcome of an engine operation, shared by both generations'
-// C interfaces. The numeric codes are the ones the public headers publish.
+// C interfaces. The numeric codes are the ones the public headers publish
+// (error_codes.h).
 #ifndef ORVTTS_CORE_STATUS_H
 #define ORVTTS_CORE_STATUS_H
 
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include "error_codes.h"
 
 namespace orvtts {
 
 enum class ErrorCode : int {
   Ok = 0,
-  Argument = 1,
-  NoMemory = 2,
-  Handle = 3,
-  Voice = 4,
-  Language = 5,
-  Rate = 6,
-  Coding = 7,
-  Channels = 8,
-  Destination = 9,
-  Extension = 10,
-  Unavailable = 11,
-  NoDirectory = 12,
-  NotWritable = 13,
-  NoDestination = 14,
-  Write = 15,
-  DiskFull = 16,
-  TextFile = 17,
-  Encoding = 18,
-  Synthesis = 19,
-  SoundCard = 20,
-  NoVoice = 21,
-  ReadMode = 22,
-  // 23 is retired: it stood for a template holding its mark twice, and any
-  // name is a destination now.
-  NameTooLong = 24,
-  // 25 is retired: it stood for an interrupted read, which never returns.
-  Resample = 26,
-  NameTaken = 27,
+#define ORVTTS_ERROR_CODE_ENUMERATOR(name, number, headerName, description) name = number,
+  ORVTTS_ERROR_CODES(ORVTTS_ERROR_CODE_ENUMERATOR)
+#undef ORVTTS_ERROR_CODE_ENUMERATOR
 };
 
 // A code and, on failure, a one-line message ending in a newline.
@@ -61,6 +40,9 @@ class Status {
   ErrorCode code_ = ErrorCode::Ok;
   std::string message_;
 };
+
+// text in double quotes, as messages name files and values.
+std::string Quoted(std::string_view text);
 
 // The general description of every error code, for a code that has no
 // message of its own yet: one line ended by a newline; for a code outside

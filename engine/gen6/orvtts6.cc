@@ -6,39 +6,29 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "synthesis/announced_messages.h"
 #include "audio/audio_format.h"
 #include "audio/audio_output.h"
+#include "c_interface/announce_ahead.h"
+#include "c_interface/c_buffer.h"
 #include "c_interface/engine_version.h"
+#include "c_interface/file_destination.h"
+#include "c_interface/handle_table.h"
+#include "c_interface/input_decoding.h"
 #include "guarded_call.h"
 #include "status.h"
-#include "text/text_decoding.h"
+#include "synthesis/announced_messages.h"
 #include "text/text_file.h"
 #include "voices/voice_registry.h"
 
 using orvtts::ErrorCode;
 using orvtts::Status;
 
-static_assert(TTS6_E_ARGUMENT == int(ErrorCode::Argument) && TTS6_E_NO_MEMORY == int(ErrorCode::NoMemory) &&
-              TTS6_E_HANDLE == int(ErrorCode::Handle) && TTS6_E_VOICE == int(ErrorCode::Voice) &&
-              TTS6_E_LANGUAGE == int(ErrorCode::Language) && TTS6_E_RATE == int(ErrorCode::Rate) &&
-              TTS6_E_CODING == int(ErrorCode::Coding) && TTS6_E_CHANNELS == int(ErrorCode::Channels) &&
-              TTS6_E_DESTINATION == int(ErrorCode::Destination) &&
-              TTS6_E_EXTENSION == int(ErrorCode::Extension) &&
-              TTS6_E_UNAVAILABLE == int(ErrorCode::Unavailable) &&
-              TTS6_E_NO_DIRECTORY == int(ErrorCode::NoDirectory) &&
-              TTS6_E_NOT_WRITABLE == int(ErrorCode::NotWritable) &&
-              TTS6_E_NO_DESTINATION == int(ErrorCode::NoDestination) &&
-              TTS6_E_WRITE == int(ErrorCode::Write) && TTS6_E_DISK_FULL == int(ErrorCode::DiskFull) &&
-              TTS6_E_TEXT_FILE == int(ErrorCode::TextFile) && TTS6_E_ENCODING == int(ErrorCode::Encoding) &&
-              TTS6_E_SYNTHESIS == int(ErrorCode::Synthesis) &&
-              TTS6_E_SOUND_CARD == int(ErrorCode::SoundCard) && TTS6_E_NO_VOICE == int(ErrorCode::NoVoice) &&
-              TTS6_E_READ_MODE == int(ErrorCode::ReadMode) &&
-              TTS6_E_NAME_TOO_LONG == int(ErrorCode::NameTooLong) &&
-              TTS6_E_RESAMPLE == int(ErrorCode::Resample) && TTS6_E_NAME_TAKEN == int(ErrorCode::NameTaken),
-              "the header's error codes are orvtts::ErrorCode's");
+#define ORVTTS_CHECK_HEADER_CODE(name, number, headerName, description) \
+  static_assert(TTS6_E_##headerName == int(ErrorCode::name), "TTS6_E_" #headerName " is orvtts::ErrorCode::" #name);
+ORVTTS_ERROR_CODES(ORVTTS_CHECK_HEADER_CODE)
+#undef ORVTTS_CHECK_HEADER_CODE
 
 struct TTS6VoiceRec {
   orvtts::SpeakingVoice voice;
@@ -52,8 +42,7 @@ struct TTS6InstanceRec {
   bool toFile = false;         // the destination is a file, not the sound card
   std::string fileName;        // of the file destination
   orvtts::AudioFormat fileFormat;  // of the file destination, the voice's when it was set
-  bool fileUnreadable = false;     // an existing file of that name was unreadable when it was set
-  bool fileExisted = false;        // the name held a file when it was set
+  orvtts::ProbedName probed;       // what the file destination's name held when it was set
   std::string lostFileName;    // a file destination that a failed read abandoned
   std::string lastError;
   orvtts::AnnouncedMessages announced;
@@ -62,7 +51,7 @@ struct TTS6InstanceRec {
 namespace {
 
 struct Session {
-  std::vector<std::unique_ptr<TTS6InstanceRec>> instances;
+  orvtts::HandleTable<TTS6InstanceRec> instances;
   std::string lastError;  // of a failure that concerns no known instance
 };
 
@@ -71,12 +60,7 @@ Session& TheSession() {
   return session;
 }
 
-TTS6InstanceRec* FindInstance(TTS6Instance handle) {
-  for (const auto& instance : TheSession().instances) {
-    if (instance.get() == handle) return instance.get();
-  }
-  return nullptr;
-}
+TTS6InstanceRec* FindInstance(TTS6Instance handle) { return TheSession().instances.Find(handle); }
 
 // Keeps the message where ttsGetError will look for it.
 TTS6Status Outcome(TTS6Instance handle, const Status& status) {
@@ -87,9 +71,7 @@ TTS6Status Outcome(TTS6Instance handle, const Status& status) {
   return status.value();
 }
 
-Status UnknownInstance() { return Status::Fail(ErrorCode::Handle, "unknown or released instance handle"); }
-
-std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
+Status UnknownInstance() { return orvtts::UnknownHandle("instance"); }
 
 Status ParseCoding(const char* coding, orvtts::Coding* parsed) {
   if (std::strcmp(coding, TTS6_CODING_ALAW) == 0) {
@@ -99,7 +81,7 @@ Status ParseCoding(const char* coding, orvtts::Coding* parsed) {
   } else if (std::strcmp(coding, TTS6_CODING_LINEAR) == 0) {
     *parsed = orvtts::Coding::Linear16;
   } else {
-    return Status::Fail(ErrorCode::Coding, "coding " + Quoted(coding) +
+    return Status::Fail(ErrorCode::Coding, "coding " + orvtts::Quoted(coding) +
                                                " is not supported: use \"a\" (A-law), \"u\" (Mu-law) or \"l\" (linear)");
   }
   return Status::Ok();
@@ -110,12 +92,9 @@ Status ParseCoding(const char* coding, orvtts::Coding* parsed) {
 // file's name is documented to replace an existing file, while a numbered or
 // message name was probed free and must not take another run's file. (Whether
 // the name existed when the destination was set would not tell: another run
-// may create it between the probe and that moment.) The probe opens names for
-// reading, so a file it could not read was its choice, and is replaced.
+// may create it between the probe and that moment.)
 Status OpenFileFor(TTS6InstanceRec* instance, int32_t inputKind) {
-  orvtts::OnExisting onExisting = inputKind == TTS6_INPUT_FILE || instance->fileUnreadable
-                                      ? orvtts::OnExisting::Replace
-                                      : orvtts::OnExisting::Refuse;
+  orvtts::OnExisting onExisting = orvtts::OnExistingFor(inputKind == TTS6_INPUT_FILE, instance->probed);
   return orvtts::OpenFileOutput(instance->fileName, instance->fileFormat, onExisting, &instance->output);
 }
 
@@ -143,10 +122,7 @@ Status CompleteDestination(TTS6InstanceRec* instance) {
     }
     return Status::Fail(ErrorCode::NoDestination, "no audio destination to complete");
   }
-  Status status = instance->output->Finish();
-  if (status.code() == ErrorCode::NameTaken && instance->fileExisted) {
-    status = orvtts::NameExistsFailure(instance->fileName);
-  }
+  Status status = orvtts::CompletedFile(instance->output->Finish(), instance->fileName, instance->probed);
   DropDestination(instance);
   return status;
 }
@@ -163,8 +139,8 @@ Status SetDestination(TTS6InstanceRec* instance, const char* destination, const 
     Status status = ParseCoding(coding, &parsed);
     if (!status.ok()) return status;
     if (voice.coding != coding) {
-      return Status::Fail(ErrorCode::Coding, "coding " + Quoted(coding) + " differs from the voice's coding " +
-                                                 Quoted(voice.coding.c_str()));
+      return Status::Fail(ErrorCode::Coding, "coding " + orvtts::Quoted(coding) + " differs from the voice's coding " +
+                                                 orvtts::Quoted(voice.coding.c_str()));
     }
   }
   if (std::strcmp(destination, TTS6_AUDIO_FILE) == 0) {
@@ -174,37 +150,25 @@ Status SetDestination(TTS6InstanceRec* instance, const char* destination, const 
     instance->toFile = true;
     instance->fileName = fileName;
     instance->fileFormat = voice.format;
-    instance->fileUnreadable = orvtts::ExistsUnreadable(fileName);
-    instance->fileExisted = orvtts::NameExists(fileName);
+    instance->probed = orvtts::ProbedName::Of(fileName);
     return Status::Ok();
   }
   if (std::strcmp(destination, TTS6_AUDIO_BOARD) == 0) {
     if (fileName != nullptr) {
-      return Status::Fail(ErrorCode::Argument, "the sound card takes no file name (" + Quoted(fileName) + " given)");
+      return Status::Fail(ErrorCode::Argument, "the sound card takes no file name (" + orvtts::Quoted(fileName) + " given)");
     }
     return orvtts::OpenSoundCardOutput(voice.format, &instance->output);
   }
-  return Status::Fail(ErrorCode::Destination, "unknown audio destination " + Quoted(destination) +
+  return Status::Fail(ErrorCode::Destination, "unknown audio destination " + orvtts::Quoted(destination) +
                                                   ": use \"" TTS6_AUDIO_FILE "\" or \"" TTS6_AUDIO_BOARD "\"");
 }
 
-// The UTF-8 text that text stands for: itself, or the contents of the text
-// file it names.
+// The UTF-8 text that text stands for. A message is looked at no further
+// than one byte past the longest it may be.
 Status DecodeInput(const char* text, int32_t inputKind, std::string* utf8) {
-  if (inputKind == TTS6_INPUT_FILE) {
-    std::string contents;
-    Status status = orvtts::ReadTextFile(text, &contents);
-    if (!status.ok()) return status;
-    *utf8 = orvtts::DecodeTextFile(contents);
-    return Status::Ok();
-  }
-  size_t length = strnlen(text, orvtts::kMaxTextFileBytes + 1);
-  if (length > orvtts::kMaxTextFileBytes) {
-    return Status::Fail(ErrorCode::Argument,
-                        "the text is longer than " + std::to_string(orvtts::kMaxTextFileBytes) + " bytes");
-  }
-  *utf8 = orvtts::DecodeMessage(std::string_view(text, length), orvtts::MessageEncoding::Auto);
-  return Status::Ok();
+  bool namesTextFile = inputKind == TTS6_INPUT_FILE;
+  size_t length = namesTextFile ? std::strlen(text) : strnlen(text, orvtts::kMaxTextFileBytes + 1);
+  return orvtts::DecodeInput(std::string_view(text, length), namesTextFile, orvtts::MessageEncoding::Auto, utf8);
 }
 
 orvtts::ReadStyle StyleOf(int32_t readMode) {
@@ -268,18 +232,12 @@ Status Announce(TTS6InstanceRec* instance, const char* text, int32_t inputKind, 
   Status status = CheckReadKinds(inputKind, readMode);
   if (!status.ok()) return status;
   if (instance->voice == nullptr) return Status::Ok();
-  // Past the arguments nothing fails: the read speaks what could not be
-  // announced, and the last error stays the read's to set.
-  orvtts::GuardedHint([&] {
-    const orvtts::BackendVoice& voice = *instance->voice->voice.backend;
-    std::string utf8;
-    // A text the read will refuse is not worth speaking ahead; the read reports it.
-    if (!instance->announced.WorthAnnouncing(voice) || !DecodeInput(text, inputKind, &utf8).ok()) return;
-    // Resampled ahead to the rate the voice sets for destinations: a read into
-    // a fresh file at that rate takes the resampling over, any other read the
-    // samples.
-    instance->announced.Announce(voice, utf8, StyleOf(readMode), instance->voice->format.sampleRate);
-  });
+  // Resampled ahead to the rate the voice sets for destinations: a read into
+  // a fresh file at that rate takes the resampling over, any other read the
+  // samples.
+  orvtts::AnnounceAhead(instance->announced, *instance->voice->voice.backend, StyleOf(readMode),
+                        instance->voice->format.sampleRate,
+                        [&](std::string* utf8) { return DecodeInput(text, inputKind, utf8); });
   return Status::Ok();
 }
 
@@ -301,8 +259,7 @@ TTS6Status ttsNewInstance(TTS6Instance* instance, const void* reserved1, const v
     if (reserved1 != nullptr || reserved2 != nullptr) {
       return Status::Fail(ErrorCode::Argument, "the last two arguments of ttsNewInstance must be null");
     }
-    TheSession().instances.push_back(std::make_unique<TTS6InstanceRec>());
-    *instance = TheSession().instances.back().get();
+    *instance = TheSession().instances.Add();
     return Status::Ok();
   }));
 }
@@ -385,7 +342,7 @@ const char* ttsGetError(TTS6Instance handle) {
 TTS6Status ttsDeleteSession(const void* reserved) {
   return Outcome(nullptr, orvtts::GuardedCall([&] {
     if (reserved != nullptr) return Status::Fail(ErrorCode::Argument, "the argument of ttsDeleteSession must be null");
-    TheSession().instances.clear();
+    TheSession().instances.Clear();
     return Status::Ok();
   }));
 }

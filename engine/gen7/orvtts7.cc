@@ -8,41 +8,28 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
-#include <vector>
 
-#include "synthesis/announced_messages.h"
 #include "audio/audio_format.h"
 #include "audio/audio_output.h"
-#include "destination_name.h"
+#include "c_interface/announce_ahead.h"
+#include "c_interface/c_buffer.h"
 #include "c_interface/engine_version.h"
-#include "status.h"
+#include "c_interface/file_destination.h"
+#include "c_interface/handle_table.h"
+#include "c_interface/input_decoding.h"
+#include "destination_name.h"
 #include "guarded_call.h"
 #include "status.h"
-#include "text/text_decoding.h"
-#include "text/text_file.h"
+#include "synthesis/announced_messages.h"
 #include "voices/voice_registry.h"
 
 using orvtts::ErrorCode;
 using orvtts::Status;
 
-static_assert(TTS7_E_ARGUMENT == int(ErrorCode::Argument) && TTS7_E_NO_MEMORY == int(ErrorCode::NoMemory) &&
-              TTS7_E_HANDLE == int(ErrorCode::Handle) && TTS7_E_VOICE == int(ErrorCode::Voice) &&
-              TTS7_E_LANGUAGE == int(ErrorCode::Language) && TTS7_E_RATE == int(ErrorCode::Rate) &&
-              TTS7_E_CODING == int(ErrorCode::Coding) && TTS7_E_CHANNELS == int(ErrorCode::Channels) &&
-              TTS7_E_DESTINATION == int(ErrorCode::Destination) &&
-              TTS7_E_EXTENSION == int(ErrorCode::Extension) &&
-              TTS7_E_UNAVAILABLE == int(ErrorCode::Unavailable) &&
-              TTS7_E_NO_DIRECTORY == int(ErrorCode::NoDirectory) &&
-              TTS7_E_NOT_WRITABLE == int(ErrorCode::NotWritable) &&
-              TTS7_E_NO_DESTINATION == int(ErrorCode::NoDestination) &&
-              TTS7_E_WRITE == int(ErrorCode::Write) && TTS7_E_DISK_FULL == int(ErrorCode::DiskFull) &&
-              TTS7_E_TEXT_FILE == int(ErrorCode::TextFile) && TTS7_E_ENCODING == int(ErrorCode::Encoding) &&
-              TTS7_E_SYNTHESIS == int(ErrorCode::Synthesis) &&
-              TTS7_E_SOUND_CARD == int(ErrorCode::SoundCard) && TTS7_E_NO_VOICE == int(ErrorCode::NoVoice) &&
-              TTS7_E_READ_MODE == int(ErrorCode::ReadMode) &&
-              TTS7_E_NAME_TOO_LONG == int(ErrorCode::NameTooLong) &&
-              TTS7_E_RESAMPLE == int(ErrorCode::Resample) && TTS7_E_NAME_TAKEN == int(ErrorCode::NameTaken),
-              "the header's error codes are orvtts::ErrorCode's");
+#define ORVTTS_CHECK_HEADER_CODE(name, number, headerName, description) \
+  static_assert(TTS7_E_##headerName == int(ErrorCode::name), "TTS7_E_" #headerName " is orvtts::ErrorCode::" #name);
+ORVTTS_ERROR_CODES(ORVTTS_CHECK_HEADER_CODE)
+#undef ORVTTS_CHECK_HEADER_CODE
 
 struct TTS7ReaderRec {
   orvtts::MessageEncoding encoding = orvtts::MessageEncoding::Auto;
@@ -52,8 +39,7 @@ struct TTS7ReaderRec {
   orvtts::DestinationName destination;
   orvtts::AudioFormat format;
   int nextNumber = 1;  // of a numbered destination
-  bool fileUnreadable = false;  // a plain name's existing file was unreadable when it was set
-  bool fileExisted = false;     // a plain name held a file when it was set
+  orvtts::ProbedName probed;  // what a plain name held when it was set
   orvtts::AnnouncedMessages announced;
 };
 
@@ -62,7 +48,7 @@ namespace {
 constexpr int kMaxCode = 127;
 
 struct Session {
-  std::vector<std::unique_ptr<TTS7ReaderRec>> readers;
+  orvtts::HandleTable<TTS7ReaderRec> readers;
   std::unordered_set<std::string> writtenFiles;  // the plain names the session's reads wrote
   // The message of the latest failure with each code.
   std::array<std::string, kMaxCode + 1> messages;
@@ -78,26 +64,18 @@ TTS7Status Outcome(const Status& status) {
   return status.value();
 }
 
-// Looks the handle up without dereferencing it: an unknown value is refused.
-TTS7ReaderRec* FindReader(TTS7Reader handle) {
-  for (const auto& reader : TheSession().readers) {
-    if (reader.get() == handle) return reader.get();
-  }
-  return nullptr;
-}
+TTS7ReaderRec* FindReader(TTS7Reader handle) { return TheSession().readers.Find(handle); }
 
-Status UnknownReader() { return Status::Fail(ErrorCode::Handle, "unknown or released reader handle"); }
+Status UnknownReader() { return orvtts::UnknownHandle("reader"); }
 
 // A numbered destination is documented to replace the files it numbers. A
 // plain name is the program's probed, derived name: it must not take a file
 // that another run created since the probe, only one that this session wrote.
 // (Whether the name existed when the destination was set would not tell:
-// another run may create it between the probe and that moment.) The probe
-// opens names for reading, so a file it could not read was its choice, and is
-// replaced.
+// another run may create it between the probe and that moment.)
 orvtts::OnExisting OnExistingFor(const TTS7ReaderRec& reader, const std::string& file) {
-  bool replace = reader.destination.numbered() || reader.fileUnreadable || TheSession().writtenFiles.count(file) != 0;
-  return replace ? orvtts::OnExisting::Replace : orvtts::OnExisting::Refuse;
+  bool replaceDocumented = reader.destination.numbered() || TheSession().writtenFiles.count(file) != 0;
+  return orvtts::OnExistingFor(replaceDocumented, reader.probed);
 }
 
 Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
@@ -107,8 +85,7 @@ Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
   if (!status.ok()) return status;
   status = reader->announced.Speak(*reader->persona.backend, text, orvtts::ReadStyle::Flowing, output.get());
   if (!status.ok()) return status;  // the output, destroyed unfinished, leaves no file
-  status = output->Finish();
-  if (status.code() == ErrorCode::NameTaken && reader->fileExisted) return orvtts::NameExistsFailure(file);
+  status = orvtts::CompletedFile(output->Finish(), file, reader->probed);
   if (!status.ok()) return status;
   if (reader->destination.numbered()) {
     ++reader->nextNumber;
@@ -118,23 +95,35 @@ Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
   return Status::Ok();
 }
 
-// The UTF-8 text that text stands for: itself, or the contents of the text
-// file it names.
+// The UTF-8 text that text stands for: its first length bytes (up to a
+// terminating null; all of it for 0), or the text file they name.
 Status DecodeInput(const TTS7ReaderRec& reader, const char* text, int32_t length, int32_t fileList,
                    std::string* utf8) {
-  std::string bytes(text, length == 0 ? std::strlen(text) : strnlen(text, static_cast<size_t>(length)));
-  if (fileList == 1) {
-    std::string contents;
-    Status status = orvtts::ReadTextFile(bytes, &contents);
-    if (!status.ok()) return status;
-    *utf8 = orvtts::DecodeTextFile(contents);
-    return Status::Ok();
+  std::string_view bytes(text, length == 0 ? std::strlen(text) : strnlen(text, static_cast<size_t>(length)));
+  return orvtts::DecodeInput(bytes, fileList == 1, reader.encoding, utf8);
+}
+
+// The destination format that ttsSetAudio's rate, coding and channel count
+// give.
+Status ParseAudioFormat(int32_t sampleRate, int32_t coding, int32_t channels, orvtts::AudioFormat* format) {
+  if (sampleRate < TTS7_RATE_MIN || sampleRate > TTS7_RATE_MAX) {
+    return Status::Fail(ErrorCode::Rate, "sample rate " + std::to_string(sampleRate) +
+                                             " Hz is not supported: use 8000 to 48000 Hz");
   }
-  if (bytes.size() > orvtts::kMaxTextFileBytes) {
-    return Status::Fail(ErrorCode::Argument, "the text is longer than " +
-                                                 std::to_string(orvtts::kMaxTextFileBytes) + " bytes");
+  format->sampleRate = sampleRate;
+  switch (coding) {
+    case TTS7_CODING_LINEAR: format->coding = orvtts::Coding::Linear16; break;
+    case TTS7_CODING_ALAW: format->coding = orvtts::Coding::ALaw; break;
+    case TTS7_CODING_MULAW: format->coding = orvtts::Coding::MuLaw; break;
+    default:
+      return Status::Fail(ErrorCode::Coding, "coding " + std::to_string(coding) +
+                                                 " is not supported: use 0 (linear), 1 (A-law) or 2 (Mu-law)");
   }
-  *utf8 = orvtts::DecodeMessage(bytes, reader.encoding);
+  if (channels < 1 || channels > TTS7_CHANNELS_MAX) {
+    return Status::Fail(ErrorCode::Channels, "channel count " + std::to_string(channels) +
+                                                 " is not supported: use 1 or 2");
+  }
+  format->channels = channels;
   return Status::Ok();
 }
 
@@ -166,8 +155,7 @@ TTS7Status ttsNewReader(TTS7Reader* reader, int32_t options) {
     if (options != 0) {
       return Status::Fail(ErrorCode::Argument, "reader options " + std::to_string(options) + " are not supported: use 0");
     }
-    TheSession().readers.push_back(std::make_unique<TTS7ReaderRec>());
-    *reader = TheSession().readers.back().get();
+    *reader = TheSession().readers.Add();
     return Status::Ok();
   }));
 }
@@ -219,34 +207,17 @@ TTS7Status ttsSetAudio(TTS7Reader handle, const char* kind, const char* name, in
                                                       "\": use \"" TTS7_AUDIO_FILE "\"");
     }
     if (name == nullptr || *name == 0) return Status::Fail(ErrorCode::Argument, "no sound file name given");
-    if (sampleRate < TTS7_RATE_MIN || sampleRate > TTS7_RATE_MAX) {
-      return Status::Fail(ErrorCode::Rate, "sample rate " + std::to_string(sampleRate) +
-                                               " Hz is not supported: use 8000 to 48000 Hz");
-    }
     orvtts::AudioFormat format;
-    format.sampleRate = sampleRate;
-    switch (coding) {
-      case TTS7_CODING_LINEAR: format.coding = orvtts::Coding::Linear16; break;
-      case TTS7_CODING_ALAW: format.coding = orvtts::Coding::ALaw; break;
-      case TTS7_CODING_MULAW: format.coding = orvtts::Coding::MuLaw; break;
-      default:
-        return Status::Fail(ErrorCode::Coding, "coding " + std::to_string(coding) +
-                                                   " is not supported: use 0 (linear), 1 (A-law) or 2 (Mu-law)");
-    }
-    if (channels < 1 || channels > TTS7_CHANNELS_MAX) {
-      return Status::Fail(ErrorCode::Channels, "channel count " + std::to_string(channels) +
-                                                   " is not supported: use 1 or 2");
-    }
-    format.channels = channels;
+    Status status = ParseAudioFormat(sampleRate, coding, channels, &format);
+    if (!status.ok()) return status;
     if (reserved != nullptr) return Status::Fail(ErrorCode::Argument, "the last argument of ttsSetAudio must be null");
     const orvtts::DestinationName destination(name);
-    Status status = orvtts::CheckFileDestination(destination.FileFor(1), format);
+    status = orvtts::CheckFileDestination(destination.FileFor(1), format);
     if (!status.ok()) return status;
     reader->destination = destination;
     reader->format = format;
     reader->nextNumber = 1;
-    reader->fileUnreadable = !destination.numbered() && orvtts::ExistsUnreadable(name);
-    reader->fileExisted = !destination.numbered() && orvtts::NameExists(name);
+    reader->probed = destination.numbered() ? orvtts::ProbedName() : orvtts::ProbedName::Of(name);
     reader->hasDestination = true;
     return Status::Ok();
   }));
@@ -276,17 +247,9 @@ TTS7Status ttsAnnounce(TTS7Reader handle, const char* text, int32_t length, int3
     if (reader == nullptr) return UnknownReader();
     Status status = CheckReadArguments(text, length, fileList);
     if (!status.ok() || !reader->hasPersona) return status;
-    // Past the arguments nothing fails: the read speaks what could not be
-    // announced, and the stored messages stay the reads' to set.
-    orvtts::GuardedHint([&] {
-      const orvtts::BackendVoice& voice = *reader->persona.backend;
-      std::string utf8;
-      // A text the read will refuse is not worth speaking ahead; the read reports it.
-      if (!reader->announced.WorthAnnouncing(voice) || !DecodeInput(*reader, text, length, fileList, &utf8).ok()) {
-        return;
-      }
-      reader->announced.Announce(voice, utf8, orvtts::ReadStyle::Flowing, reader->format.sampleRate);
-    });
+    orvtts::AnnounceAhead(reader->announced, *reader->persona.backend, orvtts::ReadStyle::Flowing,
+                          reader->format.sampleRate,
+                          [&](std::string* utf8) { return DecodeInput(*reader, text, length, fileList, utf8); });
     return Status::Ok();
   }));
 }
@@ -312,7 +275,7 @@ const char* ttsGetErrorMessage(TTS7Status code) {
 TTS7Status ttsDeleteSession(const void* reserved) {
   return Outcome(orvtts::GuardedCall([&] {
     if (reserved != nullptr) return Status::Fail(ErrorCode::Argument, "the argument of ttsDeleteSession must be null");
-    TheSession().readers.clear();
+    TheSession().readers.Clear();
     TheSession().writtenFiles.clear();
     return Status::Ok();
   }));

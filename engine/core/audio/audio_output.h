@@ -11,6 +11,7 @@
 #include <string>
 
 #include "audio/audio_format.h"
+#include "audio/publishing_file.h"
 #include "status.h"
 
 namespace orvtts {
@@ -38,40 +39,16 @@ class AudioOutput {
   virtual Status Finish() = 0;
 };
 
-// What a file output does when its name is taken by the time it is complete.
-enum class OnExisting {
-  Refuse,   // fail with ErrorCode::NameTaken and leave the other file alone
-  Replace,  // replace it atomically, provided fopen(name, "w") could write it
-};
-
 // Whether path can become a sound file of format: a known extension (asf and
 // wma are unavailable here), a coding the container holds, an existing and
 // writable directory. Creates nothing.
 Status CheckFileDestination(const std::string& path, const AudioFormat& format);
 
-// A file output for path, written into an unnamed file in the same directory
-// (O_TMPFILE) that Finish links onto its name. Where the file system refuses
-// unnamed files, a hidden named one (".<name>.XXXXXX") takes its place, and
-// while it exists the engine's handlers for every signal that ends the process
-// remove it before the process ends (see TemporaryFileCleanup).
+// A file output for path, written through libsndfile into a PublishingFile
+// that Finish gives its name: complete or absent, never clobbering another
+// file unless onExisting says to replace it.
 Status OpenFileOutput(const std::string& path, const AudioFormat& format, OnExisting onExisting,
                       std::unique_ptr<AudioOutput>* output);
-
-// Whether a file exists at path that the caller may not read: a program that
-// probes names by opening them for reading took it for a free name, and
-// replacing it is what that program asked for.
-bool ExistsUnreadable(const std::string& path);
-
-// Whether anything has the name path, a dangling symbolic link included.
-bool NameExists(const std::string& path);
-
-// What a Refuse output's NameTaken failure becomes for a caller whose name
-// held a file already when it chose it: no other run took it meanwhile.
-Status NameExistsFailure(const std::string& path);
-
-// For tests: file outputs opened while refuse is true take the hidden named
-// file, as on a file system without O_TMPFILE.
-void RefuseUnnamedFilesForTesting(bool refuse);
 
 // The sound card: ALSA's "default" PCM, played synchronously.
 Status OpenSoundCardOutput(const AudioFormat& format, std::unique_ptr<AudioOutput>* output);

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "audio/resampled_start.h"
 #include "audio/resampler.h"
 #include "status.h"
 

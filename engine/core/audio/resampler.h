@@ -60,25 +60,6 @@ Status AcquireResampler(int inRate, int outRate, std::unique_ptr<Resampler>* res
 // taken again, in the thread that takes it.
 void ReleaseResampler(std::unique_ptr<Resampler> resampler);
 
-// The start of a signal resampled ahead, in another thread than the one that
-// writes it: what a fresh resampler made of it, and that resampler, not
-// drained. Going on with the resampler (more of the signal, then Flush) gives
-// what one resampler given the whole signal would.
-struct ResampledStart {
-  ResampledStart() = default;
-  ~ResampledStart() { ReleaseResampler(std::move(resampler)); }
-  ResampledStart(ResampledStart&&) = default;
-  ResampledStart& operator=(ResampledStart&& other) noexcept {
-    ReleaseResampler(std::move(resampler));
-    resampler = std::move(other.resampler);
-    samples = std::move(other.samples);
-    return *this;
-  }
-
-  std::unique_ptr<Resampler> resampler;  // null: nothing resampled ahead
-  std::vector<int16_t> samples;
-};
-
 }  // namespace orvtts
 
 #endif

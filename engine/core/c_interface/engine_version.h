@@ -3,16 +3,12 @@
 #ifndef ORVTTS_CORE_C_INTERFACE_ENGINE_VERSION_H
 #define ORVTTS_CORE_C_INTERFACE_ENGINE_VERSION_H
 
-#include <cstddef>
 #include <string>
 
 namespace orvtts {
 
 // "OrvTTS7 1.0.0 speech engine (Flite 2.2, eSpeak NG 1.51)"
 std::string EngineVersionText(const std::string& engineName);
-
-// Copies text into buffer of size bytes, cut if need be, always terminated.
-void CopyTerminated(const std::string& text, char* buffer, size_t size);
 
 }  // namespace orvtts
 

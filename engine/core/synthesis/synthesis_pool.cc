@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "audio/resampler.h"
+#include "guarded_call.h"
 
 namespace orvtts {
 
@@ -84,21 +85,17 @@ void ResampleAhead(int inRate, int outRate, const std::vector<int16_t>& samples,
 }
 
 // What the caller's thread would have got from RenderPiece, exceptions
-// included (GuardedCall's texts), and where resampledRate is not 0 the start
-// of the samples' resampling to it.
+// included, and where resampledRate is not 0 the start of the samples'
+// resampling to it.
 Status RenderInWorker(const BackendVoice& voice, const MessagePiece& piece, int resampledRate,
                       std::vector<int16_t>* samples, ResampledStart* start) {
-  try {
+  return GuardedCall([&] {
     Status status = RenderPiece(voice, piece, samples);
     if (status.ok() && resampledRate != 0 && !samples->empty()) {
       ResampleAhead(voice.sampleRate(), resampledRate, *samples, start);
     }
     return status;
-  } catch (const std::bad_alloc&) {
-    return Status::Fail(ErrorCode::NoMemory, "out of memory");
-  } catch (...) {
-    return Status::Fail(ErrorCode::Synthesis, "internal error in the speech engine");
-  }
+  });
 }
 
 bool ParseThreads(const char* text, int* threads) {

@@ -17,6 +17,7 @@
 #include "audio/audio_output.h"
 #include "voices/backend_voice.h"
 #include "synthesis/message_pieces.h"
+#include "audio/resampled_start.h"
 #include "audio/resampler.h"
 #include "status.h"
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "voices/backend_message.h"
+
 namespace orvtts {
 
 // The backends print through the stdio stream stderr, a variable that may be
@@ -26,16 +28,6 @@ std::string StderrCapture::Text() {
   if (capture_ == nullptr || buffer_ == nullptr) return {};
   std::fflush(capture_);
   return OnOneLine(std::string(buffer_, size_));
-}
-
-std::string OnOneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  }
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
 }
 
 }  // namespace orvtts

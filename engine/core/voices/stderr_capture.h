@@ -9,9 +9,6 @@
 
 namespace orvtts {
 
-// text on one line: line ends become blanks, outer blanks are trimmed.
-std::string OnOneLine(std::string text);
-
 class StderrCapture {
  public:
   StderrCapture();

@@ -23,8 +23,6 @@ std::string LanguageCode(const std::string& text) {
   return code;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 }  // namespace
 
 // slt-hts and rms are the most intelligible English voices we have; each

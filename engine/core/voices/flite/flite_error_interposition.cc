@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "voices/backend_message.h"
+
 namespace orvtts {
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/audio_format.h"
+#include "audio/resampled_start.h"
 #include "audio/resampler.h"
 
 // The destination format of a test: rate, coding and channels.

@@ -1,0 +1,268 @@
+#include "audio/publishing_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace orvtts {
+
+namespace {
+
+// ".<name>.XXXXXX": a named temporary file is hidden and unique.
+constexpr size_t kTemporaryAffixes = 8;
+
+std::atomic<bool> unnamedFilesRefused{false};
+
+struct PathParts {
+  std::string directory;
+  std::string name;
+};
+
+PathParts SplitPath(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  if (slash == 0) return {"/", path.substr(1)};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The process's umask, read without changing it where the kernel tells it.
+mode_t ReadUmask() {
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned int mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    }
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// The mode fopen gives a new file.
+mode_t NewFileMode() {
+  static const mode_t mode = 0666 & ~ReadUmask();
+  return mode;
+}
+
+Status CreateFailure(const std::string& path, const std::string& directory, int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return Status::Fail(ErrorCode::NoDirectory, "directory " + Quoted(directory) + " does not exist");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return Status::Fail(ErrorCode::NotWritable,
+                          "cannot write in directory " + Quoted(directory) + ": " + std::strerror(error));
+    case ENAMETOOLONG:
+      return Status::Fail(ErrorCode::NameTooLong, "file name too long: " + Quoted(path));
+  }
+  return FileWriteFailure(path, error);
+}
+
+Status PublishFailure(const std::string& path, int error) {
+  if (error == EEXIST) {
+    return Status::Fail(ErrorCode::NameTaken, "sound file " + Quoted(path) + " appeared meanwhile, not overwritten");
+  }
+  return CreateFailure(path, SplitPath(path).directory, error);
+}
+
+// A fresh hidden name beside path, in the form of the named temporary files.
+std::string HiddenName(const std::string& path) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::atomic<unsigned long> drawn{0};
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(::getpid()) << 20) ^
+                       (drawn.fetch_add(1) * 2654435761UL);
+  PathParts parts = SplitPath(path);
+  std::string name = parts.directory + "/." + parts.name.substr(0, NAME_MAX - kTemporaryAffixes) + ".";
+  for (int i = 0; i < 6; ++i, seed /= sizeof kDigits - 1) name += kDigits[seed % (sizeof kDigits - 1)];
+  return name;
+}
+
+// Blocks the signals that can be blocked for its life, in the calling thread.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// Removes path if it still is the file described by own: a name we linked
+// is taken back, never another run's file that replaced it since.
+void RemoveOwn(const std::string& path, const struct stat& own) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) == 0 && info.st_dev == own.st_dev && info.st_ino == own.st_ino) {
+    ::unlink(path.c_str());
+  }
+}
+
+// Gives the named temporary file its final name.
+int RenameNamed(const std::string& temporaryPath, const std::string& path, OnExisting onExisting) {
+  if (onExisting == OnExisting::Replace) return ::rename(temporaryPath.c_str(), path.c_str()) == 0 ? 0 : errno;
+  if (::renameat2(AT_FDCWD, temporaryPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without RENAME_NOREPLACE: link fails with EEXIST by itself.
+  if (::link(temporaryPath.c_str(), path.c_str()) != 0) return errno;
+  ::unlink(temporaryPath.c_str());
+  return 0;
+}
+
+// An unnamed file in directory, or -1 with errno set. A file system that
+// does not offer them says EOPNOTSUPP (or, on older kernels, EISDIR or
+// EINVAL); without /proc an unnamed file could never get its name.
+int OpenUnnamed(const std::string& directory) {
+  if (unnamedFilesRefused.load()) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::faccessat(AT_FDCWD, self.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0) {
+    ::close(fd);
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return fd;
+}
+
+bool RefusesUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+}  // namespace
+
+PublishingFile::PublishingFile(Key, std::string path, OnExisting onExisting, std::string temporaryPath,
+                               TemporaryFileCleanup cleanup, int fd)
+    : path_(std::move(path)),
+      onExisting_(onExisting),
+      temporaryPath_(std::move(temporaryPath)),
+      cleanup_(std::move(cleanup)),
+      contents_(fd) {}
+
+Status PublishingFile::Create(const std::string& path, OnExisting onExisting, std::unique_ptr<PublishingFile>* file) {
+  PathParts parts = SplitPath(path);
+  std::string created;
+  TemporaryFileCleanup cleanup;
+  int fd = OpenUnnamed(parts.directory);
+  if (fd < 0 && RefusesUnnamedFiles(errno)) {
+    // Cut a long name so the temporary one still fits the system's limit.
+    std::string stem = parts.name.substr(0, NAME_MAX - kTemporaryAffixes);
+    std::string pattern = parts.directory + "/." + stem + ".XXXXXX";
+    std::vector<char> temporaryPath(pattern.begin(), pattern.end());
+    temporaryPath.push_back('\0');
+    fd = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
+    if (fd >= 0) {
+      created = temporaryPath.data();
+      cleanup = TemporaryFileCleanup(created);
+    }
+  }
+  if (fd < 0) return CreateFailure(path, parts.directory, errno);
+  if (::fchmod(fd, NewFileMode()) != 0) {
+    int error = errno;
+    ::close(fd);
+    if (!created.empty()) ::unlink(created.c_str());
+    return FileWriteFailure(path, error);
+  }
+  *file = std::make_unique<PublishingFile>(Key(), path, onExisting, std::move(created), std::move(cleanup), fd);
+  return Status::Ok();
+}
+
+void PublishingFile::Abandon() {
+  contents_.Close();
+  if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+  temporaryPath_.clear();
+  cleanup_.Release();
+}
+
+Status PublishingFile::Publish() {
+  if (onExisting_ == OnExisting::Replace) {
+    Status replaceable = CheckReplaceable(path_);
+    if (!replaceable.ok()) return replaceable;
+  }
+  return temporaryPath_.empty() ? PublishUnnamed() : PublishNamed();
+}
+
+Status PublishingFile::PublishNamed() {
+  if (!contents_.Close()) return FileWriteFailure(path_, contents_.error());
+  int error = RenameNamed(temporaryPath_, path_, onExisting_);
+  if (error != 0) return PublishFailure(path_, error);
+  temporaryPath_.clear();
+  cleanup_.Release();
+  return Status::Ok();
+}
+
+// The unnamed file can only be linked while open, through /proc (linkat with
+// AT_EMPTY_PATH would need CAP_DAC_READ_SEARCH). Linked straight onto a free
+// name it is ours, and taken back if closing fails. linkat never replaces, so
+// replacing links it to a hidden name, closes it and renames it; signals stay
+// blocked meanwhile, so that only SIGKILL or a power cut in that instant
+// could leave the hidden name behind.
+Status PublishingFile::PublishUnnamed() {
+  const std::string self = "/proc/self/fd/" + std::to_string(contents_.fd());
+  struct stat own;
+  if (::fstat(contents_.fd(), &own) != 0) return FileWriteFailure(path_, errno);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (contents_.Close()) return Status::Ok();
+    RemoveOwn(path_, own);
+    return FileWriteFailure(path_, contents_.error());
+  }
+  if (errno != EEXIST || onExisting_ == OnExisting::Refuse) return PublishFailure(path_, errno);
+  SignalsBlocked blocked;
+  std::string hidden;
+  int linked = -1;
+  for (int attempt = 0; linked != 0 && attempt < 100; ++attempt) {
+    hidden = HiddenName(path_);
+    linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno != EEXIST) return PublishFailure(path_, errno);
+  }
+  if (linked != 0) return PublishFailure(path_, EEXIST);
+  if (!contents_.Close()) {
+    ::unlink(hidden.c_str());
+    return FileWriteFailure(path_, contents_.error());
+  }
+  if (::rename(hidden.c_str(), path_.c_str()) == 0) return Status::Ok();
+  int error = errno;
+  ::unlink(hidden.c_str());
+  return PublishFailure(path_, error);
+}
+
+Status CheckReplaceable(const std::string& path) {
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT) return Status::Ok();
+  return Status::Fail(ErrorCode::NotWritable, "cannot write " + Quoted(path) + ": " + std::strerror(errno));
+}
+
+Status FileWriteFailure(const std::string& path, int error) {
+  if (error == ENOSPC || error == EDQUOT) {
+    return Status::Fail(ErrorCode::DiskFull, "no space left for " + Quoted(path) + ": " + std::strerror(error));
+  }
+  return Status::Fail(ErrorCode::Write, "cannot write " + Quoted(path) + ": " + std::strerror(error));
+}
+
+std::string DirectoryOf(const std::string& path) { return SplitPath(path).directory; }
+
+void RefuseUnnamedFilesForTesting(bool refuse) { unnamedFilesRefused.store(refuse); }
+
+}  // namespace orvtts

@@ -1,0 +1,90 @@
+// PublishingFile: a file that appears under its name complete or not at all,
+// and never takes a name that another file holds unless told to replace it.
+//
+// What it promises:
+// - Until Publish, the contents live in an unnamed file in the destination's
+//   directory (O_TMPFILE), which nothing, not even SIGKILL or a crash, can
+//   leave behind. Where the file system refuses unnamed files, a hidden named
+//   one (".<name>.XXXXXX") takes its place, and while it exists the engine's
+//   handlers for every signal that ends the process remove it
+//   (TemporaryFileCleanup).
+// - The file has the mode that fopen would give it: 0666 less the umask.
+// - Publish gives it its name. OnExisting::Refuse never replaces: a name taken
+//   in the meantime fails with ErrorCode::NameTaken and the other file stays
+//   as it was. OnExisting::Replace replaces what is there atomically, where
+//   fopen(name, "w") could write it; readers see the old file or the new one.
+// - Abandoned or destroyed before it is published, it leaves nothing behind.
+#ifndef ORVTTS_CORE_AUDIO_PUBLISHING_FILE_H
+#define ORVTTS_CORE_AUDIO_PUBLISHING_FILE_H
+
+#include <memory>
+#include <string>
+
+#include "audio/buffered_file.h"
+#include "audio/temporary_file_cleanup.h"
+#include "status.h"
+
+namespace orvtts {
+
+// What publishing does when the name is taken by the time the file is complete.
+enum class OnExisting {
+  Refuse,   // fail with ErrorCode::NameTaken and leave the other file alone
+  Replace,  // replace it atomically, provided fopen(name, "w") could write it
+};
+
+class PublishingFile {
+ public:
+  // A new, empty file for path, whose directory the caller has checked.
+  static Status Create(const std::string& path, OnExisting onExisting, std::unique_ptr<PublishingFile>* file);
+  // For Create only, which alone can make a Key: takes over fd.
+  struct Key {
+   private:
+    friend class PublishingFile;
+    Key() = default;
+  };
+  PublishingFile(Key, std::string path, OnExisting onExisting, std::string temporaryPath, TemporaryFileCleanup cleanup,
+                 int fd);
+  ~PublishingFile() { Abandon(); }
+  PublishingFile(const PublishingFile&) = delete;
+  PublishingFile& operator=(const PublishingFile&) = delete;
+
+  // Where the contents are written.
+  BufferedFile& contents() { return contents_; }
+
+  // Flushes and closes the contents and gives them their name. Some file
+  // systems report a lost write only when the file is closed, so it is closed
+  // before it replaces anything under its name.
+  Status Publish();
+
+  // Gives the file up: nothing of it remains.
+  void Abandon();
+
+ private:
+  Status PublishNamed();
+  Status PublishUnnamed();
+
+  std::string path_;
+  OnExisting onExisting_;
+  std::string temporaryPath_;  // of a named temporary file; empty for an unnamed one, or once renamed or removed
+  TemporaryFileCleanup cleanup_;  // removes temporaryPath_ if a signal ends the process
+  BufferedFile contents_;
+};
+
+// Whether replacing path is what fopen(path, "w") could do: refused with the
+// system's reason where fopen would fail (a read-only file, say).
+Status CheckReplaceable(const std::string& path);
+
+// The failure of writing path with errno error: a full disk or quota is
+// ErrorCode::DiskFull, anything else ErrorCode::Write.
+Status FileWriteFailure(const std::string& path, int error);
+
+// The directory part of path: "." for a bare name.
+std::string DirectoryOf(const std::string& path);
+
+// For tests: files created while refuse is true take the hidden named file,
+// as on a file system without O_TMPFILE.
+void RefuseUnnamedFilesForTesting(bool refuse);
+
+}  // namespace orvtts
+
+#endif
