@@ -126,6 +126,7 @@ typedef struct TTS6VoiceRec* TTS6Voice;
 /* 25 is retired and never returned. */
 #define TTS6_E_RESAMPLE 26       /* resampling failed */
 #define TTS6_E_NAME_TAKEN 27     /* another file took the sound file's name meanwhile: not overwritten */
+#define TTS6_E_LEXICON 28        /* a lexicon named by ORVTTS_LEXICON is missing, unreadable or holds an error */
 
 /* Writes the engine's version text, NUL-terminated and at most
  * TTS6_VERSION_BUFFER_SIZE - 1 characters, into buffer. Needs no instance. */

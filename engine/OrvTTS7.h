@@ -127,6 +127,7 @@ typedef struct TTS7ReaderRec* TTS7Reader;
 /* 25 is retired and never returned. */
 #define TTS7_E_RESAMPLE 26       /* resampling failed */
 #define TTS7_E_NAME_TAKEN 27     /* another file took the sound file's name meanwhile: not overwritten */
+#define TTS7_E_LEXICON 28        /* a lexicon named by ORVTTS_LEXICON is missing, unreadable or holds an error */
 
 /* Writes the engine's version text, NUL-terminated and at most
  * TTS7_VERSION_BUFFER_SIZE - 1 characters, into buffer. Needs no reader. */

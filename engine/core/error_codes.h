@@ -35,6 +35,7 @@
   X(ReadMode, 22, READ_MODE, "read mode not supported")                                                        \
   X(NameTooLong, 24, NAME_TOO_LONG, "file name too long")                                                      \
   X(Resample, 26, RESAMPLE, "resampling failed")                                                               \
-  X(NameTaken, 27, NAME_TAKEN, "another file took the sound file's name meanwhile: not overwritten")
+  X(NameTaken, 27, NAME_TAKEN, "another file took the sound file's name meanwhile: not overwritten")           \
+  X(Lexicon, 28, LEXICON, "a pronunciation lexicon of ORVTTS_LEXICON is missing, unreadable or holds an error")
 
 #endif
