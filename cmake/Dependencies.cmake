@@ -13,6 +13,10 @@ add_library(dep::soxr ALIAS PkgConfig::SOXR)
 add_library(dep::alsa ALIAS PkgConfig::ALSA)
 add_library(dep::espeak_ng ALIAS PkgConfig::ESPEAK_NG)
 
+# The user's pronunciation lexicons (PLS, XML).
+pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET GLOBAL expat)
+add_library(dep::expat ALIAS PkgConfig::EXPAT)
+
 # hts_engine ships no pkg-config file.
 find_library(HTS_ENGINE_LIBRARY HTSEngine REQUIRED)
 find_path(HTS_ENGINE_INCLUDE_DIR HTS_engine.h REQUIRED)
