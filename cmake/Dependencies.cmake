@@ -16,6 +16,9 @@ add_library(dep::espeak_ng ALIAS PkgConfig::ESPEAK_NG)
 # The user's pronunciation lexicons (PLS, XML).
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET GLOBAL expat)
 add_library(dep::expat ALIAS PkgConfig::EXPAT)
+# ICU: case folding of the lexicon's words, numbers in words (spell-out rules).
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET GLOBAL icu-uc icu-i18n)
+add_library(dep::icu ALIAS PkgConfig::ICU)
 
 # hts_engine ships no pkg-config file.
 find_library(HTS_ENGINE_LIBRARY HTSEngine REQUIRED)

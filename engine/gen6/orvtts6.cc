@@ -20,6 +20,7 @@
 #include "status.h"
 #include "synthesis/announced_messages.h"
 #include "text/text_file.h"
+#include "voices/user_lexicon.h"
 #include "voices/voice_registry.h"
 
 using orvtts::ErrorCode;
@@ -259,6 +260,8 @@ TTS6Status ttsNewInstance(TTS6Instance* instance, const void* reserved1, const v
     if (reserved1 != nullptr || reserved2 != nullptr) {
       return Status::Fail(ErrorCode::Argument, "the last two arguments of ttsNewInstance must be null");
     }
+    Status lexicon = orvtts::LoadUserLexicon();
+    if (!lexicon.ok()) return lexicon;
     *instance = TheSession().instances.Add();
     return Status::Ok();
   }));

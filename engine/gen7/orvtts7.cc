@@ -21,6 +21,7 @@
 #include "guarded_call.h"
 #include "status.h"
 #include "synthesis/announced_messages.h"
+#include "voices/user_lexicon.h"
 #include "voices/voice_registry.h"
 
 using orvtts::ErrorCode;
@@ -155,6 +156,8 @@ TTS7Status ttsNewReader(TTS7Reader* reader, int32_t options) {
     if (options != 0) {
       return Status::Fail(ErrorCode::Argument, "reader options " + std::to_string(options) + " are not supported: use 0");
     }
+    Status lexicon = orvtts::LoadUserLexicon();
+    if (!lexicon.ok()) return lexicon;
     *reader = TheSession().readers.Add();
     return Status::Ok();
   }));

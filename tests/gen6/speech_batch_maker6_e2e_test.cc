@@ -84,6 +84,23 @@ TEST_P(SpeechBatchMaker6EndToEnd, WritesSpeechFiles) {
   }
 }
 
+// A lexicon that cannot be read stops the program after the instance, with
+// the engine's code.
+TEST(SpeechBatchMaker6Lexicon, AMissingLexiconStopsTheProgramWithTheEnginesCode) {
+  TempDir work;
+  work.Write("in.txt", "Hello world\n");
+  ProgramCall call;
+  call.program = SBM6_PATH;
+  call.args = {"-o", "msg", "in.txt"};
+  call.cwd = work.path();
+  call.env = {"ORVTTS_LEXICON=" + work.File("missing.pls")};
+  ProgramRun run = RunProgram(call);
+  EXPECT_EQ(run.status, 28);
+  EXPECT_EQ(run.err.substr(run.err.size() - std::string("Program 1!\nProgram 2!\n").size()),
+            "Program 1!\nProgram 2!\n");
+  EXPECT_EQ(work.List(), (std::vector<std::string>{"in.txt"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, SpeechBatchMaker6EndToEnd, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<EndToEndCase>& info) {
                            return info.param.name;

@@ -14,7 +14,8 @@
 
 namespace {
 
-ProgramRun RunReal(const TempDir& work, const std::vector<std::string>& args, const std::string& input) {
+ProgramRun RunReal(const TempDir& work, const std::vector<std::string>& args, const std::string& input,
+                   const std::vector<std::string>& env = {}) {
   work.Write("in.txt", input);
   ProgramCall call;
   call.program = SBM7_PATH;
@@ -23,6 +24,7 @@ ProgramRun RunReal(const TempDir& work, const std::vector<std::string>& args, co
   call.args.push_back("in.txt");
   call.cwd = work.path();
   call.env = {"LD_LIBRARY_PATH=/nonexistent"};  // the engine beside the program, whatever the caller's setting
+  call.env.insert(call.env.end(), env.begin(), env.end());
   return RunProgram(call);
 }
 
@@ -71,6 +73,40 @@ TEST(Gen7EndToEnd, DerivedNames) {
   EXPECT_EQ(work.List(),
             (std::vector<std::string>{"Hello world 001.wav", "Hello world.wav", "Is it 3_5 km_h_.wav", "in.txt"}));
   ExpectSpeech(ReadBack(work.File("Is it 3_5 km_h_.wav")), 32000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+}
+
+// The user's lexicon changes the words it holds, for the default English
+// voice and an eSpeak NG one, and nothing else.
+TEST(Gen7EndToEnd, LexiconChangesItsWordsOnly) {
+  TempDir work;
+  work.Write("words.pls",
+             "<?xml version=\"1.0\"?>\n"
+             "<lexicon version=\"1.0\" xmlns=\"http://www.w3.org/2005/01/pronunciation-lexicon\"\n"
+             "         alphabet=\"ipa\" xml:lang=\"mul\">\n"
+             "  <lexeme><grapheme>Nguyen</grapheme><phoneme>ˈwɪn</phoneme></lexeme>\n"
+             "</lexicon>\n");
+  const std::string lexicon = "ORVTTS_LEXICON=" + work.File("words.pls");
+  for (const char* language : {"en", "de"}) {
+    SCOPED_TRACE(language);
+    TempDir plain;
+    TempDir own;
+    const std::string text = "Ask Nguyen\nAsk me\n";
+    ASSERT_EQ(RunReal(plain, {"-q", "-l", language}, text).status, 0);
+    const ProgramRun run = RunReal(own, {"-q", "-l", language}, text, {lexicon});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(own.Read("Ask Nguyen.wav"), plain.Read("Ask Nguyen.wav"));
+    EXPECT_EQ(own.Read("Ask me.wav"), plain.Read("Ask me.wav"));
+  }
+}
+
+TEST(Gen7EndToEnd, ARefusedLexiconStopsTheProgramWithItsCodeAndMessage) {
+  TempDir work;
+  work.Write("words.txt", "eBay = ee bay\nNguyen = /ˈwɪʘn/\n");
+  const ProgramRun run = RunReal(work, {"-q"}, "Hello\n", {"ORVTTS_LEXICON=" + work.File("words.txt")});
+  EXPECT_EQ(run.status, 28);
+  EXPECT_EQ(run.err, "pronunciation lexicon \"" + work.File("words.txt") +
+                         "\", line 2: unknown phone \"ʘ\" in /ˈwɪʘn/ for the English voices\n");
+  EXPECT_EQ(work.List(), (std::vector<std::string>{"in.txt", "words.txt"}));
 }
 
 TEST(Gen7EndToEnd, PrefixNamesAndReport) {

@@ -11,6 +11,7 @@
 
 #include "voices/loudness.h"
 #include "status.h"
+#include "text/word_rewrite.h"
 
 namespace orvtts {
 
@@ -43,16 +44,25 @@ class BackendVoice {
   // Reads, in the calling thread, what the voice needs before its first text,
   // so that a voice that cannot speak fails when it is chosen.
   virtual Status Prepare() const { return Status::Ok(); }
+  // The user's lexicon as this voice says it (user_lexicon.h); set once,
+  // before the voice first speaks. phonemeInput: some entries are said as
+  // the backend's phoneme input.
+  void UseLexicon(WordRewrite lexicon, bool phonemeInput) {
+    lexicon_ = std::move(lexicon);
+    lexiconPhonemeInput_ = phonemeInput;
+  }
   // Appends the samples of text to *samples, at the shared loudness. The
   // text holds no control characters but line ends and tabs.
   Status Synthesize(const std::string& text, std::vector<int16_t>* samples) const {
     size_t start = samples->size();
-    Status status = SynthesizeAtNativeLevel(text, samples);
+    Status status = lexicon_.empty() ? SynthesizeAtNativeLevel(text, samples)
+                                     : SynthesizeAtNativeLevel(lexicon_.Apply(text), samples);
     gain_.Apply(samples->data() + start, samples->size() - start);
     return status;
   }
 
  protected:
+  bool lexiconPhonemeInput() const { return lexiconPhonemeInput_; }
   // The backend's own samples, at the level it speaks at.
   virtual Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const = 0;
 
@@ -61,6 +71,8 @@ class BackendVoice {
   std::string backend_;
   std::vector<std::string> languages_;
   LoudnessGain gain_;
+  WordRewrite lexicon_;
+  bool lexiconPhonemeInput_ = false;
 };
 
 }  // namespace orvtts

@@ -4,6 +4,7 @@
 
 #include "voices/flite/flite_backend.h"
 #include "voices/hts/hts_backend.h"
+#include "voices/user_lexicon.h"
 
 namespace orvtts {
 namespace {
@@ -41,10 +42,20 @@ VoiceRegistry& VoiceRegistry::Get() {
   return registry;
 }
 
-VoiceRegistry::VoiceRegistry() : flite_(LoadFliteVoices()), hts_(MakeHtsVoice(DefaultHtsVoicePath())) {}
+// The user's lexicon is read before the first voice is made (the engines
+// refuse an instance when it cannot be), and given to every voice before it
+// first speaks.
+VoiceRegistry::VoiceRegistry() : flite_(LoadFliteVoices()), hts_(MakeHtsVoice(DefaultHtsVoicePath())) {
+  LoadUserLexicon();
+  for (auto& voice : flite_) GiveLexicon(UserLexicon(), voice.get());
+  GiveLexicon(UserLexicon(), hts_.get());
+}
 
 const EspeakVoices& VoiceRegistry::Espeak() const {
-  std::call_once(espeakStarted_, [this] { espeakStatus_ = LoadEspeakVoices(&espeak_); });
+  std::call_once(espeakStarted_, [this] {
+    espeakStatus_ = LoadEspeakVoices(&espeak_);
+    for (auto& voice : espeak_.voices) GiveLexicon(UserLexicon(), voice.get());
+  });
   return espeak_;
 }
 

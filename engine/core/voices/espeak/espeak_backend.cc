@@ -69,8 +69,10 @@ class EspeakVoice : public BackendVoice {
       }
       currentVoice = &identifier_;
     }
-    espeak_ERROR result = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
-                                       espeakCHARS_UTF8, nullptr, samples);
+    // The user's lexicon says some words as phonemes, [[...]].
+    unsigned int flags = espeakCHARS_UTF8;
+    if (lexiconPhonemeInput() && text.find("[[") != std::string::npos) flags |= espeakPHONEMES;
+    espeak_ERROR result = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, samples);
     ClearPrePauses(text);
     if (result != EE_OK) return Fail("synthesis failed", espeaksOwnMessages.Text());
     return Status::Ok();

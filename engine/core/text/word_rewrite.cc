@@ -1,0 +1,99 @@
+#include "text/word_rewrite.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace orvtts {
+namespace {
+
+// The code point at *at (advancing it); a byte that starts no valid UTF-8
+// sequence stands for itself, as the engine reads such bytes as Latin-1.
+char32_t Next(const std::string& text, size_t* at) {
+  int32_t offset = static_cast<int32_t>(*at);
+  UChar32 c;
+  U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), offset, static_cast<int32_t>(text.size()), c);
+  if (c < 0) {
+    c = static_cast<unsigned char>(text[*at]);
+    offset = static_cast<int32_t>(*at) + 1;
+  }
+  *at = static_cast<size_t>(offset);
+  return static_cast<char32_t>(c);
+}
+
+char32_t Folded(char32_t c, bool matchCase) {
+  return matchCase ? c : static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+}
+
+bool IsWordCharacter(char32_t c) { return u_isalnum(static_cast<UChar32>(c)) || u_hasBinaryProperty(c, UCHAR_ALPHABETIC); }
+bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == 0xA0; }
+
+// The code point before at, or 0 at the start.
+char32_t Previous(const std::string& text, size_t at) {
+  if (at == 0) return 0;
+  size_t start = at - 1;
+  while (start > 0 && at - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  size_t read = start;
+  char32_t c = Next(text, &read);
+  return read == at ? c : static_cast<unsigned char>(text[at - 1]);
+}
+
+}  // namespace
+
+void WordRewrite::Add(const std::string& word, bool matchCase, const std::string& replacement) {
+  Word added{U"", matchCase, replacement};
+  size_t at = 0;
+  while (at < word.size()) added.folded += Folded(Next(word, &at), matchCase);
+  if (added.folded.empty()) return;
+  // Indexed by the folded first letter even when case must match: the
+  // comparison then tells cases apart.
+  byFirst_[Folded(added.folded[0], false)].push_back(words_.size());
+  words_.push_back(std::move(added));
+}
+
+std::string WordRewrite::Apply(const std::string& text) const {
+  if (words_.empty()) return text;
+  std::string rewritten;
+  size_t copied = 0;  // text before this is in rewritten
+  size_t at = 0;
+  char32_t before = 0;
+  while (at < text.size()) {
+    size_t start = at;
+    char32_t first = Next(text, &at);
+    auto candidates = IsWordCharacter(before) ? byFirst_.end() : byFirst_.find(Folded(first, false));
+    before = first;
+    if (candidates == byFirst_.end()) continue;
+    for (size_t index : candidates->second) {
+      const Word& word = words_[index];
+      size_t end = start;
+      size_t matched = 0;
+      while (matched < word.folded.size() && end < text.size()) {
+        size_t next = end;
+        char32_t c = Next(text, &next);
+        if (word.folded[matched] == U' ' && IsBlank(c)) {
+          while (next < text.size()) {
+            size_t further = next;
+            if (!IsBlank(Next(text, &further))) break;
+            next = further;
+          }
+        } else if (Folded(c, word.matchCase) != word.folded[matched]) {
+          break;
+        }
+        end = next;
+        ++matched;
+      }
+      if (matched < word.folded.size()) continue;
+      size_t after = end;
+      if (end < text.size() && IsWordCharacter(Next(text, &after))) continue;
+      rewritten.append(text, copied, start - copied);
+      rewritten += word.replacement;
+      copied = at = end;
+      before = Previous(text, end);
+      break;
+    }
+  }
+  if (copied == 0) return text;
+  rewritten.append(text, copied, std::string::npos);
+  return rewritten;
+}
+
+}  // namespace orvtts

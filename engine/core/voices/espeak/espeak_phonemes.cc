@@ -1,0 +1,71 @@
+#include "voices/espeak/espeak_phonemes.h"
+
+#include <cstring>
+
+namespace orvtts {
+namespace {
+
+struct IpaPhoneme {
+  const char* ipa;
+  const char* name;
+};
+
+// Longer symbols first where one begins another (nasal vowels, affricates).
+const IpaPhoneme kIpaPhonemes[] = {
+    {"ɑ̃", "A~"}, {"ɛ̃", "E~"}, {"ɔ̃", "O~"}, {"œ̃", "W~"}, {"t͡ʃ", "tS"}, {"d͡ʒ", "dZ"}, {"t͡s", "ts"},
+    {"p͡f", "pf"}, {"tʃ", "tS"}, {"dʒ", "dZ"}, {"ʧ", "tS"}, {"ʤ", "dZ"},  {"ʦ", "ts"},
+    {"i", "i"},   {"ɪ", "I"},   {"e", "e"},   {"ɛ", "E"},   {"æ", "a"},   {"a", "a"},   {"ɑ", "A"},
+    {"ɒ", "0"},   {"ɔ", "O"},   {"o", "o"},   {"ʊ", "U"},   {"u", "u"},   {"ʌ", "V"},   {"ə", "@"},
+    {"ɐ", "3"},   {"ɜ", "3"},   {"ɚ", "3"},   {"ɝ", "3:"},  {"y", "y"},   {"ʏ", "y"},   {"ø", "Y"},   {"œ", "W"},   {"ᵻ", "I"},   {"ʍ", "w"},   {"ɨ", "i\""},
+    {"ɯ", "u\""}, {"p", "p"},   {"b", "b"},   {"t", "t"},   {"d", "d"},   {"k", "k"},   {"ɡ", "g"},
+    {"g", "g"},   {"q", "q"},   {"ʔ", "?"},   {"f", "f"},   {"v", "v"},   {"θ", "T"},   {"ð", "D"},
+    {"s", "s"},   {"z", "z"},   {"ʃ", "S"},   {"ʒ", "Z"},   {"ç", "C"},   {"x", "x"},   {"ɣ", "Q"},
+    {"χ", "X"},   {"ʁ", "R"},   {"ʀ", "R"},   {"h", "h"},   {"β", "B"},   {"m", "m"},   {"n", "n"},
+    {"ɲ", "n^"},  {"ŋ", "N"},   {"l", "l"},   {"ʎ", "l^"},  {"ɫ", "l"},   {"r", "r"},   {"ɾ", "*"},
+    {"ɹ", "r"},   {"j", "j"},   {"w", "w"},   {"ɥ", "j"},   {"ʋ", "v"},
+    {"ː", ":"},   {"ˈ", "'"},   {"ˌ", ","},   {"'", "'"},
+};
+
+// Syllable breaks, blanks, the tie bar and the non-syllabic mark carry
+// nothing eSpeak NG reads.
+const char* const kIgnored[] = {".", " ", "\u0361", "\u032F"};
+
+size_t Utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+}  // namespace
+
+bool IpaToEspeakPhonemes(const std::string& ipa, std::string* phonemes, std::string* unknown) {
+  phonemes->clear();
+  size_t at = 0;
+  while (at < ipa.size()) {
+    const char* name = nullptr;
+    size_t length = 0;
+    for (const char* ignored : kIgnored) {
+      if (ipa.compare(at, std::strlen(ignored), ignored) == 0) {
+        name = "";
+        length = std::strlen(ignored);
+        break;
+      }
+    }
+    for (const IpaPhoneme& phoneme : kIpaPhonemes) {
+      if (name != nullptr) break;
+      if (ipa.compare(at, std::strlen(phoneme.ipa), phoneme.ipa) == 0) {
+        name = phoneme.name;
+        length = std::strlen(phoneme.ipa);
+      }
+    }
+    if (name == nullptr) {
+      *unknown = ipa.substr(at, Utf8Length(static_cast<unsigned char>(ipa[at])));
+      return false;
+    }
+    *phonemes += name;
+    at += length;
+  }
+  if (phonemes->empty()) {
+    *unknown = ipa;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace orvtts
