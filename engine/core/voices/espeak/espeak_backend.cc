@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "voices/espeak/espeak_text_rewrite.h"
 #include "voices/fixed_random_sequence.h"
 #include "voices/stderr_capture.h"
 
@@ -69,11 +70,12 @@ class EspeakVoice : public BackendVoice {
       }
       currentVoice = &identifier_;
     }
+    const std::string said = RewriteForEspeak(name(), text);
     // The user's lexicon says some words as phonemes, [[...]].
     unsigned int flags = espeakCHARS_UTF8;
-    if (lexiconPhonemeInput() && text.find("[[") != std::string::npos) flags |= espeakPHONEMES;
-    espeak_ERROR result = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, samples);
-    ClearPrePauses(text);
+    if (lexiconPhonemeInput() && said.find("[[") != std::string::npos) flags |= espeakPHONEMES;
+    espeak_ERROR result = espeak_Synth(said.c_str(), said.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, samples);
+    ClearPrePauses(said);
     if (result != EE_OK) return Fail("synthesis failed", espeaksOwnMessages.Text());
     return Status::Ok();
   }
