@@ -2,7 +2,8 @@
 // that its speech averages the target loudness (-23 LUFS integrated, EBU
 // R128, measured by libebur128) over the reference sentences without a
 // clipped sample; beside it, each voice's speed in seconds of audio per CPU
-// second, on one core.
+// second, on one core. eSpeak NG's voices are measured on a second set of
+// sentences as well, and their gain to be centres both sets.
 //
 //   loudness_bench
 #include <sys/sysinfo.h>
@@ -28,7 +29,9 @@ struct MeasuredVoice {
 
 const MeasuredVoice kVoices[] = {
     {"kal", "en-us"}, {"kal16", "en-us"}, {"rms", "en-us"}, {"slt", "en-us"}, {"awb", "en-us"},
-    {"slt-hts", "en-us"}, {"en-us", "en-us"}, {"de", "de"}, {"fr", "fr"}, {"es", "es"},
+    {"slt-hts", "en-us"}, {"en-us", "en-us"}, {"en", "en-us"}, {"en-gb-scotland", "en-us"},
+    {"en-gb-x-gbclan", "en-us"}, {"en-gb-x-rp", "en-us"}, {"en-gb-x-gbcwmd", "en-us"}, {"en-029", "en-us"},
+    {"de", "de"}, {"fr-be", "fr"}, {"fr-ch", "fr"}, {"es-419", "es"}, {"fr", "fr"}, {"es", "es"},
     {"it", "it"}, {"nl", "nl"}, {"pl", "pl"}, {"ru", "ru"},
 };
 
@@ -38,8 +41,8 @@ double ThreadCpuSeconds() {
   return now.tv_sec + now.tv_nsec / 1e9;
 }
 
-const std::vector<std::string>* SentencesOf(const char* language) {
-  for (const ReferenceSentences& reference : LoudnessReferences()) {
+const std::vector<std::string>* SentencesOf(const std::vector<ReferenceSentences>& set, const char* language) {
+  for (const ReferenceSentences& reference : set) {
     if (std::string(reference.language) == language) return &reference.sentences;
   }
   return nullptr;
@@ -88,13 +91,13 @@ int main() {
   std::printf("Loudness of every voice over the reference sentences (target %.1f LUFS integrated)\n",
               orvtts::kTargetLoudnessLufs);
   std::printf("cores used: 1 (of %d online)\n\n", get_nprocs());
-  std::printf("%-8s %-9s %6s %9s %15s %9s %9s %11s %9s %9s\n", "voice", "backend", "rate", "mean LUFS",
-              "sentence range", "peak dBFS", "gain now", "gain to be", "clip-free", "audio s/CPU s");
+  std::printf("%-14s %-9s %6s %9s %15s %10s %9s %9s %11s %9s %9s\n", "voice", "backend", "rate", "mean LUFS",
+              "sentence range", "2nd set", "peak dBFS", "gain now", "gain to be", "clip-free", "audio s/CPU s");
   double espeakGainSum = 0;
   int espeakVoices = 0;
   for (const MeasuredVoice& measured : kVoices) {
     orvtts::SpeakingVoice found;
-    const std::vector<std::string>* sentences = SentencesOf(measured.language);
+    const std::vector<std::string>* sentences = SentencesOf(LoudnessReferences(), measured.language);
     if (sentences == nullptr || !orvtts::VoiceRegistry::Get().Find(measured.name, "", &found).ok()) {
       std::fprintf(stderr, "no voice %s\n", measured.name);
       return 1;
@@ -103,10 +106,22 @@ int main() {
     Measurement m;
     if (!Measure(voice, *sentences, &m)) return 1;
     double now = orvtts::LoudnessGain(voice.backend(), voice.name()).decibels();
-    double toBe = now + orvtts::kTargetLoudnessLufs - m.meanLufs;
+    double centre = m.meanLufs;
+    std::string second = "-";
+    const std::vector<std::string>* secondSentences = SentencesOf(LoudnessSecondSet(), measured.language);
+    if (voice.backend() == "eSpeak NG" && secondSentences != nullptr) {
+      Measurement onSecond;
+      if (!Measure(voice, *secondSentences, &onSecond)) return 1;
+      centre = (m.meanLufs + onSecond.meanLufs) / 2;
+      m.peak = std::max(m.peak, onSecond.peak);
+      char text[32];
+      std::snprintf(text, sizeof text, "%.2f", onSecond.meanLufs);
+      second = text;
+    }
+    double toBe = now + orvtts::kTargetLoudnessLufs - centre;
     double clipFree = now + Decibels(32767.0 / std::max(m.peak, 1));  // largest gain without clipping
-    std::printf("%-8s %-9s %6d %9.2f %7.2f..%6.2f %9.2f %+9.2f %+11.2f %+9.2f %9.1f\n", voice.name().c_str(),
-                voice.backend().c_str(), voice.sampleRate(), m.meanLufs, m.quietest, m.loudest,
+    std::printf("%-14s %-9s %6d %9.2f %7.2f..%6.2f %10s %9.2f %+9.2f %+11.2f %+9.2f %9.1f\n", voice.name().c_str(),
+                voice.backend().c_str(), voice.sampleRate(), m.meanLufs, m.quietest, m.loudest, second.c_str(),
                 Decibels(m.peak / 32768.0), now, toBe, clipFree, m.audioSeconds / m.cpuSeconds);
     if (voice.backend() == "eSpeak NG") {
       espeakGainSum += toBe;

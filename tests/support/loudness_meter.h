@@ -19,4 +19,9 @@ struct ReferenceSentences {
 // English first. The test takes a few sentences of each, the benchmark all.
 const std::vector<ReferenceSentences>& LoudnessReferences();
 
+// A second set, of other lengths and sounds (numbers, questions, names,
+// long lines), that eSpeak NG's gains are checked on as well: a gain right
+// on one set only would miss the target on other text.
+const std::vector<ReferenceSentences>& LoudnessSecondSet();
+
 #endif

@@ -11,9 +11,10 @@ struct MeasuredGain {
   double decibels;
 };
 
-// What bench/loudness_bench printed for each voice. eSpeak NG's voices
-// differ little; the languages measured have their own gain, the others the
-// mean.
+// What bench/loudness_bench printed for each voice. eSpeak NG's gains centre
+// two sets of sentences (each voice within 1 LU of the target on both); its
+// English voices other than en-us speak about 1.5 LU louder than the rest.
+// The voices measured have their own gain, the others the mean.
 const MeasuredGain kMeasuredGains[] = {
     {"Flite", "kal", -2.90},
     {"Flite", "kal16", +5.07},
@@ -21,15 +22,24 @@ const MeasuredGain kMeasuredGains[] = {
     {"Flite", "slt", -7.24},
     {"Flite", "awb", -2.95},
     {"HTS", "slt-hts", +0.91},
-    {"eSpeak NG", "en-us", -2.62},
-    {"eSpeak NG", "de", -2.79},
-    {"eSpeak NG", "fr-fr", -1.06},
-    {"eSpeak NG", "es", -1.77},
-    {"eSpeak NG", "it", -1.45},
-    {"eSpeak NG", "nl", -2.17},
-    {"eSpeak NG", "pl", -2.32},
-    {"eSpeak NG", "ru", -1.73},
-    {"eSpeak NG", "*", -1.99},  // the mean of the languages above
+    {"eSpeak NG", "en-us", -2.42},
+    {"eSpeak NG", "en-gb", -3.14},
+    {"eSpeak NG", "en-gb-scotland", -3.66},
+    {"eSpeak NG", "en-gb-x-gbclan", -3.78},
+    {"eSpeak NG", "en-gb-x-rp", -3.01},
+    {"eSpeak NG", "en-gb-x-gbcwmd", -3.42},
+    {"eSpeak NG", "en-029", -3.54},
+    {"eSpeak NG", "de", -2.80},
+    {"eSpeak NG", "fr-fr", -1.01},
+    {"eSpeak NG", "fr-be", -1.01},
+    {"eSpeak NG", "fr-ch", -1.01},
+    {"eSpeak NG", "es", -1.88},
+    {"eSpeak NG", "es-419", -2.27},
+    {"eSpeak NG", "it", -1.46},
+    {"eSpeak NG", "nl", -2.04},
+    {"eSpeak NG", "pl", -2.27},
+    {"eSpeak NG", "ru", -1.91},
+    {"eSpeak NG", "*", -2.39},  // the mean of the voices above
 };
 
 double GainOf(const std::string& backend, const std::string& voice) {

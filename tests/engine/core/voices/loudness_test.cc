@@ -71,6 +71,32 @@ TEST(Loudness, EveryVoiceSpeaksAtTheTargetLoudnessWithoutClipping) {
   }
 }
 
+// eSpeak NG's voices, British English among them (which speaks louder than
+// the American), at the target on the second set of sentences as well.
+TEST(Loudness, EspeakVoicesMeetTheTargetOnTheSecondSet) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"en-us", "en-us"}, {"en", "en-us"}, {"en-gb-scotland", "en-us"}, {"de", "de"},
+      {"fr", "fr"},       {"es", "es"},    {"ru", "ru"},
+  };
+  for (const auto& [name, language] : cases) {
+    SCOPED_TRACE(name);
+    SpeakingVoice voice;
+    ASSERT_TRUE(VoiceRegistry::Get().Find(name, "", &voice).ok());
+    const std::vector<std::string>* sentences = nullptr;
+    for (const ReferenceSentences& set : LoudnessSecondSet()) {
+      if (std::string(set.language) == language) sentences = &set.sentences;
+    }
+    ASSERT_NE(sentences, nullptr);
+    double sum = 0;
+    for (const std::string& sentence : *sentences) {
+      std::vector<int16_t> samples;
+      ASSERT_TRUE(voice.backend->Synthesize(sentence, &samples).ok());
+      sum += IntegratedLoudness(samples, voice.backend->sampleRate());
+    }
+    EXPECT_NEAR(sum / sentences->size(), kTargetLoudnessLufs, 1.0);
+  }
+}
+
 // A gain scales every sample alike and holds what it would take beyond the
 // 16-bit range at the range's ends, rather than wrapping it around.
 TEST(LoudnessGain, ScalesByItsDecibelsAndHoldsSamplesAtTheRangeEnds) {
