@@ -1,5 +1,5 @@
-# The Debian package of both programs, their engines, headers and manual
-# pages: `cpack -G DEB` in the build directory, or `cmake --build <build>
+# The Debian package of both programs, their engines, headers, manual pages
+# and speechbatch-shard: `cpack -G DEB` in the build directory, or `cmake --build <build>
 # --target package`.
 
 set(CPACK_GENERATOR DEB)
@@ -34,6 +34,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no library of the engines names: the HTS voice file they read.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS festvox-us-slt-hts)
+# What speechbatch-shard runs the programs on other machines with.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "parallel, rsync, openssh-client")
 string(REGEX REPLACE "^/" "" sbm_engine_dir_in_package "${SBM_ENGINE_DIR}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${sbm_engine_dir_in_package})
 

@@ -39,14 +39,19 @@ for library in libc6 libstdc++6 libsndfile1 libsoxr0 libespeak-ng1 libflite1 lib
 done
 # The HTS voice file, which no library names.
 [[ ", $depends," == *", festvox-us-slt-hts,"* ]] || fail "Depends lacks festvox-us-slt-hts: $depends"
+recommends=$(field Recommends)
+for package in parallel rsync openssh-client; do
+  [[ ", $recommends," == *", $package,"* ]] || fail "Recommends lacks $package: $recommends"
+done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x failed" >&2; exit 1; }
 
-for file in usr/bin/SpeechBatchMaker6 usr/bin/SpeechBatchMaker7 \
+for file in usr/bin/SpeechBatchMaker6 usr/bin/SpeechBatchMaker7 usr/bin/speechbatch-shard \
     opt/Oravento/OVTS/lib/OrvTTS6.so usr/lib/libOrvTTS7.so \
     usr/include/OrvTTS6.h usr/include/OrvTTS7.h \
     usr/share/man/man1/SpeechBatchMaker6.1.gz usr/share/man/man1/SpeechBatchMaker7.1.gz \
+    usr/share/man/man1/speechbatch-shard.1.gz \
     usr/share/doc/speechbatchmaker/copyright; do
   [ -s "$root/$file" ] || fail "package lacks /$file"
 done
