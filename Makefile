@@ -44,8 +44,10 @@ asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(ASAN_CONFIG)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# Not speechbatch-shard's tests: the command is a script, and the programs it
+# runs on its ssh hosts would not get the sanitizers' settings there.
 test-asan: asan
-	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E 'Shard(OverSsh|Refusal)'
 
 # ThreadSanitizer, at -O1 like the AddressSanitizer build.
 TSAN_CONFIG = -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DSBM_TSAN=ON
