@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "text/typographic_punctuation.h"
+
 namespace orvtts {
 namespace {
 
@@ -78,7 +80,8 @@ std::vector<MessagePiece> CutIntoPieces(const std::string& text, ReadStyle style
 Status RenderPiece(const BackendVoice& voice, const MessagePiece& piece, std::vector<int16_t>* samples) {
   samples->clear();
   if (!IsBlankText(piece.text)) {
-    Status status = voice.Synthesize(piece.text, samples);
+    std::string plain;
+    Status status = voice.Synthesize(PlainPunctuation(piece.text, &plain) ? plain : piece.text, samples);
     if (!status.ok()) return status;
   }
   AppendSilence(voice, piece.pauseAfterMs, samples);
