@@ -5,6 +5,7 @@ extern "C" {
 }
 
 #include "voices/fixed_random_sequence.h"
+#include "voices/flite/english_normaliser.h"
 #include "voices/flite/flite_error_interposition.h"
 #include "voices/flite/flite_undeclared.h"
 #include "voices/stderr_capture.h"
@@ -70,7 +71,10 @@ std::vector<std::unique_ptr<BackendVoice>> LoadFliteVoices() {
   std::vector<std::unique_ptr<BackendVoice>> voices;
   for (const FliteVoiceEntry& entry : kFliteVoices) {
     cst_voice* voice = entry.registerVoice(nullptr);
-    if (voice != nullptr) voices.push_back(std::make_unique<FliteVoice>(voice, entry.sampleRate));
+    if (voice == nullptr) continue;
+    // American voices, reading as American callers expect.
+    UseEnglishNormaliser(voice, EnglishLocale::UnitedStates);
+    voices.push_back(std::make_unique<FliteVoice>(voice, entry.sampleRate));
   }
   RouteFliteErrors();
   return voices;

@@ -15,6 +15,15 @@ cst_voice* register_cmu_us_awb(const char* voxdir);
 
 void usenglish_init(cst_voice* voice);
 cst_lexicon* cmu_lex_init(void);
+
+// US English's reading of a token, its test for a pronounceable word, and
+// its words for numbers, digits, letters and ordinals.
+cst_val* us_tokentowords(cst_item* token);
+int us_aswd(const char* word);
+cst_val* en_exp_number(const char* digits);
+cst_val* en_exp_digits(const char* digits);
+cst_val* en_exp_letters(const char* letters);
+cst_val* en_exp_ordinal(const char* digits);
 }
 
 #endif

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "voices/flite/english_normaliser.h"
 #include "voices/flite/flite_error_interposition.h"
 #include "voices/flite/flite_undeclared.h"
 
@@ -80,6 +81,7 @@ cst_voice* AnalysisVoice() {
     flite_feat_set(made->features, "postlex_func", uttfunc_val(lexicon->postlex));
     ff_register(made->ffunctions, "old_syl_break", OldSyllableBreak);
     ff_register(made->ffunctions, "lisp_syl_yn_question", YesNoQuestionSyllable);
+    UseEnglishNormaliser(made, EnglishLocale::UnitedStates);
     return made;
   }();
   return voice;
@@ -106,7 +108,7 @@ constexpr int kMaxSentenceTokens = 500;
 
 // Cuts text into sentences where Flite's utterance break says, as Flite does
 // when it speaks a whole text; each holds its tokens in a Token relation.
-std::vector<Utterance> SentencesOf(const std::string& text, cst_voice* voice) {
+std::vector<Utterance> SentencesOf(const std::string& text, cst_voice* voice, EnglishLocale locale) {
   const cst_features* features = voice->features;
   cst_tokenstream* tokens = ts_open_string(text.c_str(),
                                            get_param_string(features, "text_whitespace", nullptr),
@@ -125,6 +127,7 @@ std::vector<Utterance> SentencesOf(const std::string& text, cst_voice* voice) {
     if (sentence == nullptr || count >= kMaxSentenceTokens ||
         (relation_head(sentence) != nullptr && breaksHere(tokens, token, sentence))) {
       sentences.emplace_back(new_utterance());
+      ReadInLocale(sentences.back().get(), locale);
       sentence = utt_relation_create(sentences.back().get(), "Token");
       count = 0;
     }
@@ -143,11 +146,11 @@ std::mutex analysing;
 
 }  // namespace
 
-Status AnalyseEnglish(const std::string& text, std::vector<Utterance>* sentences) {
+Status AnalyseEnglish(const std::string& text, std::vector<Utterance>* sentences, EnglishLocale locale) {
   std::lock_guard<std::mutex> oneAtATime(analysing);
   FliteMessages flitesOwnMessages;
   cst_voice* voice = AnalysisVoice();
-  *sentences = SentencesOf(text, voice);
+  *sentences = SentencesOf(text, voice, locale);
   for (Utterance& sentence : *sentences) {
     if (!AnalyseGuarded(sentence.get(), voice)) {
       sentences->clear();

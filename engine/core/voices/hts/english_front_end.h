@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "status.h"
+#include "voices/flite/english_normaliser.h"
 
 namespace orvtts {
 
@@ -24,8 +25,10 @@ using Utterance = std::unique_ptr<cst_utterance, UtteranceDeleter>;
 
 // Analyses text (UTF-8), sentence by sentence, into *sentences. Callable
 // from any thread; Flite's analysis itself runs on one thread at a time,
-// since its analysis voice is one for the process.
-Status AnalyseEnglish(const std::string& text, std::vector<Utterance>* sentences);
+// since its analysis voice is one for the process. Prompt text reads as
+// callers in locale expect (english_normaliser.h).
+Status AnalyseEnglish(const std::string& text, std::vector<Utterance>* sentences,
+                      EnglishLocale locale = EnglishLocale::UnitedStates);
 
 }  // namespace orvtts
 

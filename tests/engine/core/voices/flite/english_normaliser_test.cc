@@ -1,0 +1,153 @@
+#include "voices/flite/english_normaliser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "text/typographic_punctuation.h"
+#include "voices/hts/english_front_end.h"
+#include "voices/voice_registry.h"
+
+namespace orvtts {
+namespace {
+
+// What the English voices say for text: the words of the analysis, and the
+// class the tagger gave each token it did not leave to Flite.
+struct Reading {
+  std::string words;
+  std::string classes;
+};
+
+Reading ReadingOf(const std::string& written, EnglishLocale locale) {
+  std::string plain;
+  std::vector<Utterance> sentences;
+  Status status = AnalyseEnglish(PlainPunctuation(written, &plain) ? plain : written, &sentences, locale);
+  EXPECT_TRUE(status.ok()) << status.message();
+  Reading reading;
+  for (const Utterance& sentence : sentences) {
+    for (cst_item* token = relation_head(utt_relation(sentence.get(), "Token")); token; token = item_next(token)) {
+      std::string semioticClass = SemioticClassOf(token);
+      if (semioticClass != "PLAIN" && reading.classes.find(semioticClass) == std::string::npos) {
+        reading.classes += (reading.classes.empty() ? "" : " ") + semioticClass;
+      }
+    }
+    for (cst_item* word = relation_head(utt_relation(sentence.get(), "Word")); word; word = item_next(word)) {
+      reading.words += (reading.words.empty() ? "" : " ") + std::string(item_feat_string(word, "name"));
+    }
+  }
+  return reading;
+}
+
+struct ReadingCase {
+  const char* semioticClass;  // the classes the tagger gives, "" where all is Flite's
+  const char* written;
+  const char* said;  // the words of the analysis ("_a" is Flite's letter a)
+};
+
+// Grouped by class; the rows without a class are what Flite already read
+// right and must go on reading so.
+const ReadingCase kAmerican[] = {
+    {"MONEY", "£7.25, €40 and $0.45", "seven pounds twenty five forty euros and forty five cents"},
+    {"MONEY", "£1, £0.99, 50p, €12.50", "one pound ninety nine pence fifty pence twelve euros fifty"},
+    {"MONEY", "a £2.5m grant", "a two point five million pounds grant"},
+    {"MEASURE", "18°C, −3°C, 70°F", "eighteen degrees celsius minus three degrees celsius seventy degrees fahrenheit"},
+    {"MEASURE", "12 km, 2 kg, 64 GB, 250 mg, 80 km/h",
+     "twelve kilometers two kilograms sixty four gigabytes two hundred fifty milligrams eighty kilometers per hour"},
+    {"MEASURE", "1kg 2.5kg 100MB", "one kilogram two point five kilograms one hundred megabytes"},
+    {"DIGIT TELEPHONE", "Call 0845 600 789 now.", "call zero eight four five six zero zero seven eight nine now"},
+    {"TELEPHONE", "order 0061-2290", "order zero zero six one two two nine zero"},
+    {"DIGIT", "call 101, PIN 4821, text 60777", "call one zero one pin four eight two one text six zero seven seven seven"},
+    {"DIGIT", "text STOP to 60777", "text stop to six zero seven seven seven"},
+    {"DIGIT", "ext. 4410", "extension four four one zero"},
+    {"LETTERS DIGIT", "flight EZ 118", "flight e z one one eight"},
+    {"LETTERS", "IVR FAQ ID CEO", "i v r f _a q i d c e o"},
+    {"LETTERS", "ref QX47ZT, gate C7, postcode M1 1AE, seat 12A",
+     "ref q x four seven z t gate c seven postcode m one one _a e seat twelve _a"},
+    {"ELECTRONIC", "sales@example.org", "sales at example dot org"},
+    {"ELECTRONIC", "www.example.org/help", "w w w dot example dot org slash help"},
+    {"ELECTRONIC", "see nhs.uk", "see n h s dot uk"},
+    {"DECIMAL", "section 2.4.1", "section two point four point one"},
+    {"VERBATIM", "Bed & Breakfast, P&O, R&D", "bed and breakfast p and o r and d"},
+    {"VERBATIM", "press *, then # or *3", "press star then pound or star three"},
+    {"DATE", "05/11/2027", "may eleventh twenty twenty seven"},
+    {"DATE", "25/12/2027", "december twenty fifth twenty twenty seven"},  // only day first can be meant
+    {"DATE", "2027-11-05", "november fifth twenty twenty seven"},
+    {"DATE", "5 Nov 2027", "the fifth of november twenty twenty seven"},
+    {"DATE", "on 14 June", "on the fourteenth of june"},
+    {"DATE", "Nov 5, 2027", "november fifth twenty twenty seven"},
+    {"DATE", "Mon–Sat, Tue-Thu", "monday to saturday tuesday to thursday"},
+    {"DATE", "Mon to Fri", "monday to friday"},
+    {"CARDINAL", "open 8-4, 10–6", "open eight to four ten to six"},
+    {"TIME LETTERS", "13:00 CET", "thirteen hundred c e t"},
+    {"TIME", "00:15, 00:05 and 00:00", "twelve fifteen _a m twelve oh five _a m and midnight"},
+    {"TIME", "9am-5pm", "nine _a m to five p m"},
+    {"ADDRESS", "1200 Park Ave.", "twelve hundred park avenue"},
+    {"ADDRESS", "221 Baker Street", "two twenty one baker street"},
+    {"MEASURE", "No. 5, approx. 4 min. walk", "number five approximately four minutes walk"},
+    {"", "Smith Ltd., Dept. of Health", "smith limited department of health"},
+    {"", "e.g. this, i.e. that", "for example this that is that"},
+    {"VERBATIM", "Smith & Co. Jr.", "smith and company junior"},
+    {"", "Station Rd. and Sunset Blvd.", "station road and sunset boulevard"},
+    // What Flite reads right already.
+    {"", "9:30, 9.30am, 11:05 pm, 17:45, noon", "nine thirty nine thirty _a m eleven oh five pm seventeen forty five noon"},
+    {"", "the 1st and 21st", "the first and twenty first"},
+    {"", "in 1984", "in nineteen eighty four"},
+    {"", "$5 and $3.50, 50%, 3-5", "five dollars and three dollars fifty cents fifty per cent three to five"},
+    {"", "Henry VIII, Chapter IV", "henry the eighth chapter four"},
+    {"", "St. Mary, Dr. Smith, Mr. and Mrs. Jones, etc.", "saint mary doctor smith mister and missus jones etc"},
+    {"", "-5, well-known, FREE NOW", "minus five well known free now"},
+    {"", "ATM NHS GMT", "_a t m n h s g m t"},
+    {"", "(555) 123-4567, +44 20 7946 0958", "five five five one two three four five six seven + forty four two zero seven nine four six zero nine five eight"},
+    {"", "Press 1 for sales.", "press one for sales"},
+};
+
+const ReadingCase kBritish[] = {
+    {"DATE", "05/11/2027", "the fifth of november twenty twenty seven"},
+    {"DATE", "12/25/2027", "the twenty fifth of december twenty twenty seven"},  // only month first can be meant
+    {"DATE", "2027-11-05", "the fifth of november twenty twenty seven"},
+    {"VERBATIM", "press # or *", "press hash or star"},
+};
+
+void ExpectReadings(const ReadingCase* cases, size_t count, EnglishLocale locale) {
+  for (size_t i = 0; i < count; ++i) {
+    const ReadingCase& c = cases[i];
+    SCOPED_TRACE(c.written);
+    Reading reading = ReadingOf(c.written, locale);
+    EXPECT_EQ(reading.words, c.said);
+    EXPECT_EQ(reading.classes, c.semioticClass);
+  }
+}
+
+TEST(EnglishNormaliser, ReadsPromptTextAsAnAmericanCallerExpects) {
+  ExpectReadings(kAmerican, std::size(kAmerican), EnglishLocale::UnitedStates);
+}
+
+TEST(EnglishNormaliser, ReadsDatesAndTheHashKeyAsABritishCallerExpects) {
+  ExpectReadings(kBritish, std::size(kBritish), EnglishLocale::Britain);
+}
+
+// Whatever the tagger cannot verbalise after all (a number too long for
+// it) is Flite's to read, as it was.
+TEST(EnglishNormaliser, LeavesWhatItCannotSayToFlite) {
+  std::string longDigits(80, '7');
+  EXPECT_EQ(ReadingOf("call " + longDigits, EnglishLocale::UnitedStates).classes, "DIGIT");
+  EXPECT_FALSE(ReadingOf("call " + longDigits, EnglishLocale::UnitedStates).words.empty());
+}
+
+// Every English voice reads through the normaliser: what it says for the
+// written text is, sample for sample, what it says for the words.
+TEST(EnglishNormaliser, EveryEnglishVoiceReadsThroughIt) {
+  for (const char* name : {"kal", "kal16", "rms", "slt", "awb", "slt-hts"}) {
+    SCOPED_TRACE(name);
+    SpeakingVoice voice;
+    ASSERT_TRUE(VoiceRegistry::Get().Find(name, "", &voice).ok());
+    std::vector<int16_t> written, words;
+    ASSERT_TRUE(voice.backend->Synthesize("Press * to pay £7.25.", &written).ok());
+    ASSERT_TRUE(voice.backend->Synthesize("Press star to pay seven pounds twenty five.", &words).ok());
+    EXPECT_EQ(written, words);
+  }
+}
+
+}  // namespace
+}  // namespace orvtts
