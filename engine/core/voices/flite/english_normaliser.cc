@@ -50,6 +50,13 @@ bool SameNoCase(string_view text, string_view lowerWord) {
   return true;
 }
 
+bool InTable(string_view word, const char* const* table, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    if (word == table[i]) return true;
+  }
+  return false;
+}
+
 bool StartsWith(string_view text, string_view start) { return text.substr(0, start.size()) == start; }
 bool EndsWith(string_view text, string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -998,14 +1005,12 @@ bool SayDottedNumber(const Context& context, Words* words) {
 
 // ---- ELECTRONIC ----
 
+// The ends of domain names said as words, and those said as letters.
 const char* const kDomainWords[] = {"com", "org", "net", "gov", "info", "co"};
+const char* const kDomainLetters[] = {"edu", "io", "eu", "uk", "us", "tv"};
 
-bool IsDomainWord(string_view part) {
-  for (const char* word : kDomainWords) {
-    if (part == word) return true;
-  }
-  return false;
-}
+bool IsDomainWord(string_view part) { return InTable(part, kDomainWords, std::size(kDomainWords)); }
+bool IsDomainLetters(string_view part) { return InTable(part, kDomainLetters, std::size(kDomainLetters)); }
 
 bool IsAddressCharacter(char c) { return IsLetter(c) || IsDigit(c) || std::strchr(".@/:-_~?=&%#+", c) != nullptr; }
 
@@ -1024,7 +1029,7 @@ bool IsElectronic(const Context& context) {
   string_view top = last == string_view::npos ? domain : domain.substr(last + 1);
   bool lower = true;
   for (char c : name.substr(0, end)) lower = lower && !IsUpper(c);
-  return lower && (IsDomainWord(top) || top == "uk" || top == "io" || top == "edu" || top == "eu");
+  return lower && (IsDomainWord(top) || IsDomainLetters(top));
 }
 
 void SayAddressPart(const Context& context, string_view part, Words* words) {
@@ -1036,6 +1041,8 @@ void SayAddressPart(const Context& context, string_view part, Words* words) {
     string_view run = part.substr(i, end - i);
     if (digits) {
       words->Digits(run);
+    } else if (IsDomainLetters(run)) {
+      words->Letters(run);
     } else if (IsDomainWord(run) || SaysAsWord(context, run)) {
       words->Add(run);
     } else {
@@ -1157,12 +1164,6 @@ const char* const kAcronyms[] = {"IVR", "FAQ",  "CEO", "CFO", "CTO", "COO", "VIP
                                  "TBA", "FYI",  "USB", "URL", "SIM", "OTP", "ISO", "CET", "CEST", "EST", "EDT",
                                  "PST", "PDT",  "BST", "UTC", "IBAN", "EEA", "ESA", "PAYE", "VAT", "OAP", "SEO"};
 
-bool InTable(string_view word, const char* const* table, size_t size) {
-  for (size_t i = 0; i < size; ++i) {
-    if (word == table[i]) return true;
-  }
-  return false;
-}
 
 // IVR, FAQ, CEO, EZ: capitals said as letters.
 bool IsLetterCode(string_view word) {

@@ -66,7 +66,7 @@ const ReadingCase kAmerican[] = {
      "ref q x four seven z t gate c seven postcode m one one _a e seat twelve _a"},
     {"ELECTRONIC", "sales@example.org", "sales at example dot org"},
     {"ELECTRONIC", "www.example.org/help", "w w w dot example dot org slash help"},
-    {"ELECTRONIC", "see nhs.uk", "see n h s dot uk"},
+    {"ELECTRONIC", "see nhs.uk or example.edu", "see n h s dot u k or example dot e d u"},
     {"DECIMAL", "section 2.4.1", "section two point four point one"},
     {"VERBATIM", "Bed & Breakfast, P&O, R&D", "bed and breakfast p and o r and d"},
     {"VERBATIM", "press *, then # or *3", "press star then pound or star three"},
