@@ -1,6 +1,7 @@
 #include "output_name.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+
 #include <cstring>
 
 namespace {
@@ -21,8 +22,6 @@ std::size_t MessageNameBase(char* base, const char* message) {
 }
 
 bool NameIsTaken(const char* name) {
-  std::FILE* probe = std::fopen(name, "rb");
-  if (probe == nullptr) return false;
-  std::fclose(probe);
-  return true;
+  struct stat entry;
+  return lstat(name, &entry) == 0;
 }

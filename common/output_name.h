@@ -19,8 +19,9 @@ enum {
 // made '_', and returns their count.
 std::size_t MessageNameBase(char* base, const char* message);
 
-// Whether name can be opened for reading: a name that exists but cannot be
-// read, or lies in a missing directory, counts as free.
+// Whether anything exists at name: a file of any kind, readable or not, a
+// directory, a FIFO, a symlink (dangling or not). Nothing is opened, so the
+// probe never blocks. A name in a missing directory counts as free.
 bool NameIsTaken(const char* name);
 
 #endif

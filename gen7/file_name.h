@@ -24,7 +24,7 @@ enum { FILE_NAME_BAD_EXTENSION = 3 };
 int FileNameTemplate(char* output, const char* prefix, const char* extension);
 
 // Writes into output (OUTPUT_NAME_SIZE bytes) the first name for this line
-// that cannot be opened for reading: the base name taken from the line (a
+// at which nothing exists (NameIsTaken): the base name taken from the line (a
 // message, or a text-file name when fileList is set), then " 001", " 002", ...
 // when taken, then "." and the extension. Returns FILE_NAME_MADE,
 // FILE_NAME_TOO_LONG when the name does not fit, or FILE_NAME_HOLDS_MARK.

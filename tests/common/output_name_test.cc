@@ -31,20 +31,32 @@ TEST(OutputName, MessageBaseIsTheFirst40BytesMadeSafe) {
   }
 }
 
-TEST(OutputName, OnlyANameThatOpensForReadingIsTaken) {
+// Whatever exists at a name takes it, and the probe never opens it: a FIFO
+// would block an open for reading until a writer came.
+TEST(OutputName, AnythingAtANameTakesIt) {
   TempDir dir;
-  dir.Write("taken.wav", "x");
+  dir.Write("file.wav", "x");
   dir.Write("unreadable.wav", "x");
   ASSERT_EQ(chmod(dir.File("unreadable.wav").c_str(), 0), 0);
   ASSERT_EQ(symlink("nowhere", dir.File("dangling.wav").c_str()), 0);
+  ASSERT_EQ(symlink("file.wav", dir.File("link.wav").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.File("directory.wav").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(dir.File("fifo.wav").c_str(), 0644), 0);
 
-  EXPECT_TRUE(NameIsTaken(dir.File("taken.wav").c_str()));
-  EXPECT_FALSE(NameIsTaken(dir.File("free.wav").c_str()));
-  EXPECT_FALSE(NameIsTaken(dir.File("dangling.wav").c_str()));
-  EXPECT_FALSE(NameIsTaken(dir.File("missing/free.wav").c_str()));
-  if (access(dir.File("unreadable.wav").c_str(), R_OK) != 0) {
-    EXPECT_FALSE(NameIsTaken(dir.File("unreadable.wav").c_str()));
+  struct Case {
+    const char* name;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"file.wav", true},      {"unreadable.wav", true}, {"dangling.wav", true},     {"link.wav", true},
+      {"directory.wav", true}, {"fifo.wav", true},       {"free.wav", false},        {"missing/free.wav", false},
+  };
+  alarm(10);  // a probe that blocks ends the test
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NameIsTaken(dir.File(c.name).c_str()), c.taken);
   }
+  alarm(0);
 }
 
 }  // namespace

@@ -108,18 +108,17 @@ TEST(UnwritableDirectory, EndsWithTheEnginesCodeAndWritesNothing) {
   }
 }
 
-// A name whose file the user may not read is free to the programs' probes,
-// which open names for reading; the engine then replaces that file, as
-// fopen(name, "w") would have written it, rather than failing every later
-// message on the same name.
-TEST(UnreadableFile, IsTakenForAFreeNameAndReplaced) {
+// A file the user may not read is taken, as anything at a name is: generation
+// 6's probe numbers past it and keeps it; generation 7's engine numbers its
+// template itself and replaces it, as fopen(name, "w") would have written it.
+TEST(UnreadableFile, IsTakenByTheProbeAndReplacedByTheTemplate) {
   struct Case {
     const Program& program;
     const char* unreadable;
-    std::vector<std::string> written;
+    std::vector<std::string> written;  // besides the unreadable one, if kept
   };
   const Case cases[] = {
-      {kPrograms[0], "msg000.wav", {"msg000.wav", "msg001.wav"}},
+      {kPrograms[0], "msg000.wav", {"msg001.wav", "msg002.wav"}},
       {kPrograms[1], "msg001.wav", {"msg001.wav", "msg002.wav"}},
   };
   for (const Case& c : cases) {
@@ -138,11 +137,42 @@ TEST(UnreadableFile, IsTakenForAFreeNameAndReplaced) {
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(work.File("out"))) {
-      files.push_back(entry.path().filename().string());
-      EXPECT_GT(SoundFrames(entry.path().string()), 0) << files.back();
+      const std::string name = entry.path().filename().string();
+      if (name == c.unreadable && SoundFrames(entry.path().string()) < 0) continue;  // kept as it was
+      files.push_back(name);
+      EXPECT_GT(SoundFrames(entry.path().string()), 0) << name;
     }
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, c.written);
+  }
+}
+
+// A FIFO at a candidate name is taken like a file, and probing it never
+// waits for a writer.
+TEST(FifoAtACandidateName, IsTakenWithoutBlocking) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* written;
+  };
+  const Case cases[] = {
+      {SBM6_PATH, {"-q", "-o", "p", "-v", "kal16", "in.txt"}, "p001.wav"},
+      {SBM7_PATH, {"-q", "-v", "kal16", "in.txt"}, "Hello 001.wav"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    TempDir work;
+    work.Write("in.txt", "Hello\n");
+    ASSERT_EQ(mkfifo(work.File("p000.wav").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(work.File("Hello.wav").c_str(), 0644), 0);
+    ProgramCall call;
+    call.program = c.program;
+    call.args = c.args;
+    call.cwd = work.path();
+    call.timeoutSeconds = 60;
+    const ProgramRun run = RunProgram(call);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_GT(SoundFrames(work.File(c.written)), 0) << run.err;
   }
 }
 

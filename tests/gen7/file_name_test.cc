@@ -99,16 +99,19 @@ TEST_F(FileNameTest, SuffixGrowsPastThreeDigits) {
   EXPECT_EQ(Derive("Hello", 0, "wav"), "Hello 1000.wav");
 }
 
-TEST_F(FileNameTest, NameThatExistsButDoesNotOpenCountsAsFree) {
+// Whatever exists at a name takes it, whether or not it opens for reading.
+TEST_F(FileNameTest, NameThatExistsButDoesNotOpenIsTaken) {
   ASSERT_EQ(symlink("nowhere", "Hello.wav"), 0);
-  EXPECT_EQ(Derive("Hello", 0, "wav"), "Hello.wav");
-}
-
-TEST_F(FileNameTest, UnreadableNameCountsAsFree) {
-  Plant({"Hello.wav"});
-  ASSERT_EQ(chmod("Hello.wav", 0), 0);
-  if (access("Hello.wav", R_OK) == 0) GTEST_SKIP() << "running with permission to read anything";
-  EXPECT_EQ(Derive("Hello", 0, "wav"), "Hello.wav");
+  Plant({"Bye.wav"});
+  ASSERT_EQ(chmod("Bye.wav", 0), 0);
+  ASSERT_EQ(mkfifo("Later.wav", 0644), 0);
+  ASSERT_EQ(mkdir("Soon.wav", 0755), 0);
+  alarm(10);  // a probe that blocks ends the test
+  EXPECT_EQ(Derive("Hello", 0, "wav"), "Hello 001.wav");
+  EXPECT_EQ(Derive("Bye", 0, "wav"), "Bye 001.wav");
+  EXPECT_EQ(Derive("Later", 0, "wav"), "Later 001.wav");
+  EXPECT_EQ(Derive("Soon", 0, "wav"), "Soon 001.wav");
+  alarm(0);
 }
 
 TEST_F(FileNameTest, NameInAMissingDirectoryCountsAsFree) {
