@@ -229,14 +229,17 @@ SynthesisPool::~SynthesisPool() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-// Workers take no signals: a signal meant for the caller (an interrupted
-// read, a cleanup before the process ends) reaches the caller's thread.
+// Workers take no asynchronous signal: one meant for the caller (an
+// interrupted read, a cleanup before the process ends) reaches the caller's
+// thread. A fault a worker causes itself stays unblocked: a blocked fault
+// would end the process by its default action, and no handler would run.
 void SynthesisPool::StartWorkers() {
   workersStarted_ = true;
-  sigset_t all;
+  sigset_t asynchronous;
   sigset_t callers;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &callers);
+  sigfillset(&asynchronous);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&asynchronous, fault);
+  pthread_sigmask(SIG_BLOCK, &asynchronous, &callers);
   try {
     for (int i = 0; i < threads_; ++i) workers_.emplace_back([state = state_] { state->Work(); });
   } catch (const std::system_error&) {

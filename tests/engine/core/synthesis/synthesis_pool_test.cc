@@ -1,10 +1,13 @@
 #include "synthesis/synthesis_pool.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -305,6 +308,49 @@ TEST(SynthesisPool, AVoiceIsSynthesizedByTheWorkersWhereItSpeaksAhead) {
   EXPECT_EQ(AnnouncedMessages(&manyPool).SynthesisThreads(inAnyThread), 5);
   EXPECT_EQ(AnnouncedMessages(&manyPool).SynthesisThreads(callersThread), 1);
   EXPECT_EQ(AnnouncedMessages(&onePool).SynthesisThreads(inAnyThread), 1);
+}
+
+// Records the signal mask of the first worker thread that speaks.
+class MaskRecordingVoice : public ScriptedVoice {
+ public:
+  bool WorkerMask(sigset_t* mask) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    *mask = mask_;
+    return recorded_;
+  }
+
+ protected:
+  Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
+    if (std::this_thread::get_id() != caller_) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!recorded_) recorded_ = pthread_sigmask(SIG_BLOCK, nullptr, &mask_) == 0;
+    }
+    return ScriptedVoice::SynthesizeAtNativeLevel(text, samples);
+  }
+
+ private:
+  std::thread::id caller_ = std::this_thread::get_id();
+  mutable std::mutex mutex_;
+  mutable sigset_t mask_;
+  mutable bool recorded_ = false;
+};
+
+// Signals meant for the caller never land in a worker; a fault a worker
+// causes reaches the handlers (which remove a hidden temporary file).
+TEST(SynthesisPool, WorkersBlockOnlyAsynchronousSignals) {
+  MaskRecordingVoice voice;
+  SynthesisPool pool(4, kAheadBudgetBytes);
+  AnnouncedMessages announced(&pool);
+  for (int m = 0; m < 8; ++m) announced.Announce(voice, Words("ahead", 40), ReadStyle::Flowing);
+  sigset_t mask;
+  for (int wait = 0; wait < 1000 && !voice.WorkerMask(&mask); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(voice.WorkerMask(&mask));
+  for (int asynchronous : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGPIPE, SIGALRM}) {
+    EXPECT_TRUE(sigismember(&mask, asynchronous)) << strsignal(asynchronous);
+  }
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) EXPECT_FALSE(sigismember(&mask, fault)) << strsignal(fault);
 }
 
 TEST(SynthesisPool, ThreadsFromTheEnvironmentElseTheCores) {
