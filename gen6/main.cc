@@ -17,6 +17,7 @@
 #include "option_list.h"
 #include "option_scanner.h"
 #include "option_value.h"
+#include "standard_streams.h"
 
 #include "OrvTTS6.h"
 
@@ -285,6 +286,7 @@ TTS6Status RunMessageLoop(TTS6Instance instance, const Gen6Settings* settings, L
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  CoverClosedStandardStreams();
   const char* optionList = GiveOptList();
   Gen6Settings settings;
   SetStringDefaults(&settings);

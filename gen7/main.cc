@@ -14,6 +14,7 @@
 #include "option_list.h"
 #include "option_scanner.h"
 #include "option_value.h"
+#include "standard_streams.h"
 
 #include "OrvTTS7.h"
 
@@ -187,6 +188,7 @@ TTS7Status SpeakLines(TTS7Reader reader, const Gen7Settings* settings, std::FILE
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  CoverClosedStandardStreams();
   Gen7Settings settings;
   SetDefaults(&settings);
   const char* optionList = GiveOptList();

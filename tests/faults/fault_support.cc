@@ -127,6 +127,7 @@ BackgroundProgram::BackgroundProgram(const ProgramCall& call) {
     dup2(devNull, 1);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
+    for (int fd : call.closedDescriptors) close(fd);
     if (!call.cwd.empty() && chdir(call.cwd.c_str()) != 0) _exit(126);
     for (const std::string& entry : call.env) putenv(const_cast<char*>(entry.c_str()));
     RestoreDefaultSignals();

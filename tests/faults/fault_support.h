@@ -51,6 +51,7 @@ class BackgroundProgram {
   BackgroundProgram(const BackgroundProgram&) = delete;
   BackgroundProgram& operator=(const BackgroundProgram&) = delete;
 
+  pid_t pid() const { return pid_; }
   void Write(const std::string& text);
   void CloseInput();
   void Signal(int signal);

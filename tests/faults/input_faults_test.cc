@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "fault_support.h"
@@ -83,6 +85,41 @@ TEST(ClosedStandardInput, IsAnEmptyInput) {
   EXPECT_EQ(gen7.status, 0) << gen7.err;
   EXPECT_EQ(gen7.out, "");
   EXPECT_EQ(work.List(), std::vector<std::string>{});
+}
+
+// A program started with standard output or error closed finds /dev/null
+// there, read-only: no file it opens takes the descriptor (a report landing
+// in a sound file), and a write to it still fails, as it would have.
+TEST(ClosedStandardStreams, HoldDevNullReadOnly) {
+  struct Case {
+    const char* program;
+    const char* written;
+  };
+  const Case cases[] = {{SBM6_PATH, "p000.wav"}, {SBM7_PATH, "p001.wav"}};
+  for (const Case& c : cases) {
+    for (int closed : {1, 2}) {
+      SCOPED_TRACE(std::string(c.program) + " with descriptor " + std::to_string(closed) + " closed");
+      TempDir work;
+      ProgramCall call = Call(c.program, work, {"-q", "-o", "p"});
+      call.closedDescriptors = {closed};
+      BackgroundProgram running(call);
+      running.Write("Hello world.\n");
+      ASSERT_TRUE(WaitUntil([&] { return work.Exists(c.written); }, 60));
+      const std::string fd = "/proc/" + std::to_string(running.pid()) + "/fd/" + std::to_string(closed);
+      std::error_code error;
+      EXPECT_EQ(std::filesystem::read_symlink(fd, error).string(), "/dev/null");
+      std::ifstream fdinfo("/proc/" + std::to_string(running.pid()) + "/fdinfo/" + std::to_string(closed));
+      const std::string info((std::istreambuf_iterator<char>(fdinfo)), std::istreambuf_iterator<char>());
+      // flags, in octal: the access mode O_RDONLY is 0 in the last digit's two low bits.
+      const size_t flags = info.find("flags:");
+      ASSERT_NE(flags, std::string::npos) << info;
+      const std::string value = info.substr(flags + 6, info.find('\n', flags) - flags - 6);
+      EXPECT_EQ(std::stoul(value, nullptr, 8) & 3u, 0u) << info;
+      running.CloseInput();
+      EXPECT_EQ(running.Wait(60), 0);
+      EXPECT_GT(SoundFrames(work.File(c.written)), 0);
+    }
+  }
 }
 
 // Sheer volume through the test engines, which write a small file per read.

@@ -84,6 +84,7 @@ ProgramRun RunProgram(const ProgramCall& call) {
       dup2(in, 0);
       close(in);
     }
+    for (int fd : call.closedDescriptors) close(fd);
     for (const auto& entry : call.env) putenv(const_cast<char*>(entry.c_str()));
     if (!call.cwd.empty() && chdir(call.cwd.c_str()) != 0) _exit(126);
     for (const auto& [resource, value] : call.limits) {

@@ -25,6 +25,7 @@ struct ProgramCall {
   std::string cwd;                     // working directory; the current one when empty
   std::vector<std::pair<int, rlim_t>> limits;  // setrlimit(resource, value) in the child
   int timeoutSeconds = 120;            // the child is killed after this
+  std::vector<int> closedDescriptors;  // of 0, 1, 2: closed in the child before it starts
 };
 
 struct ProgramRun {
