@@ -122,6 +122,29 @@ TEST(ClosedStandardStreams, HoldDevNullReadOnly) {
   }
 }
 
+// eSpeak NG reads the system's voice data alone: an empty espeak-ng-data
+// where HOME points (here the working directory) is never looked at.
+TEST(EspeakData, NeverFromHome) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* written;
+  };
+  const Case cases[] = {{SBM6_PATH, {"-q", "-o", "o", "-v", "de", "in.txt"}, "o000.wav"},
+                        {SBM7_PATH, {"-q", "-o", "o", "-v", "de", "in.txt"}, "o001.wav"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    TempDir work;
+    work.Write("in.txt", "Guten Tag.\n");
+    std::filesystem::create_directory(work.File("espeak-ng-data"));
+    ProgramCall call = Call(c.program, work, c.args);
+    call.env = {"HOME=.", "ESPEAK_DATA_PATH=."};
+    const ProgramRun run = RunProgram(call);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_GT(SoundFrames(work.File(c.written)), 0) << run.err;
+  }
+}
+
 // Sheer volume through the test engines, which write a small file per read.
 TEST(HundredThousandLines, EveryLineGetsItsFileAndItsReport) {
   const std::string input = Lines(100000, "line ");

@@ -4,6 +4,7 @@
 #include <espeak-ng/speak_lib.h>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -13,6 +14,10 @@
 #include "voices/espeak/espeak_text_rewrite.h"
 #include "voices/fixed_random_sequence.h"
 #include "voices/stderr_capture.h"
+
+#ifndef ORVTTS_ESPEAK_DATA
+#error "ORVTTS_ESPEAK_DATA must be defined by the build"
+#endif
 
 namespace orvtts {
 namespace {
@@ -150,7 +155,14 @@ Status LoadEspeakVoices(EspeakVoices* loaded) {
     return Status::Fail(ErrorCode::Synthesis,
                         "eSpeak NG is unavailable: " + what + (printed.empty() ? "" : " (" + printed + ")"));
   };
-  espeak_ng_InitializePath(nullptr);
+  // The system's data, named outright: without a path eSpeak NG would look
+  // in $ESPEAK_DATA_PATH and $HOME/espeak-ng-data first, so that a directory
+  // of that name wherever HOME points (".", say) would be read instead.
+  struct stat data;
+  if (::stat(ORVTTS_ESPEAK_DATA, &data) != 0 || !S_ISDIR(data.st_mode)) {
+    return failed("no voice data in \"" ORVTTS_ESPEAK_DATA "\"");
+  }
+  espeak_ng_InitializePath(ORVTTS_ESPEAK_DATA);
   espeak_ng_ERROR_CONTEXT context = nullptr;
   espeak_ng_STATUS status = espeak_ng_Initialize(&context);
   if (status != ENS_OK) {
