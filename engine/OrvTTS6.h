@@ -53,11 +53,11 @@
  *
  * Existing files: a file destination whose first read names a text file
  * (TTS6_INPUT_FILE) replaces an existing file of its name, atomically, if
- * fopen(name, "w") could write it (else the read, or the completion if the
- * file changed since, fails with TTS6_E_NOT_WRITABLE and the system's
- * reason). So does one whose name held a file the caller could not read when
- * it was set (a probe that opens names for reading takes it for free). Any
- * other never replaces: where another file took its name, completing it fails
+ * it can be replaced: a symbolic link (dangling or not) is replaced itself, a
+ * directory, a file fopen(name, "w") could not write, or another user's entry
+ * in a sticky directory fails the read (or the completion, if it changed
+ * since) with TTS6_E_NOT_REPLACEABLE and the reason. Any other never
+ * replaces: where another file took its name, completing it fails
  * with TTS6_E_NAME_TAKEN and that file stays as it was; the message says the
  * file "exists" if it did when the destination was set, else that it
  * "appeared meanwhile".
@@ -127,6 +127,7 @@ typedef struct TTS6VoiceRec* TTS6Voice;
 #define TTS6_E_RESAMPLE 26       /* resampling failed */
 #define TTS6_E_NAME_TAKEN 27     /* another file took the sound file's name meanwhile: not overwritten */
 #define TTS6_E_LEXICON 28        /* a lexicon named by ORVTTS_LEXICON is missing, unreadable or holds an error */
+#define TTS6_E_NOT_REPLACEABLE 29 /* what is at the sound file's name cannot be replaced */
 
 /* Writes the engine's version text, NUL-terminated and at most
  * TTS6_VERSION_BUFFER_SIZE - 1 characters, into buffer. Needs no instance. */

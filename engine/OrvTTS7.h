@@ -50,12 +50,12 @@
  * disposition back and raise the signal again.
  *
  * Existing files: a template destination replaces the numbered files it
- * writes, atomically, if fopen(name, "w") could write them (else the read
- * fails with TTS7_E_NOT_WRITABLE and the system's reason). A plain name
- * replaces only a file that a read of this session wrote under that name
- * (until ttsDeleteSession), or one that the caller could not read when the
- * destination was set (a probe that opens names for reading takes it for
- * free): where another file has the name, the read fails with
+ * writes, atomically, where they can be replaced: a symbolic link (dangling or
+ * not) is replaced itself; a directory, a file fopen(name, "w") could not
+ * write, or another user's entry in a sticky directory fails the read with
+ * TTS7_E_NOT_REPLACEABLE and the reason. A plain name replaces only a file
+ * that a read of this session wrote under that name (until
+ * ttsDeleteSession): where another file has the name, the read fails with
  * TTS7_E_NAME_TAKEN and that file stays as it was; the message says the file
  * "exists" if it did when the destination was set, else that it "appeared
  * meanwhile".
@@ -128,6 +128,7 @@ typedef struct TTS7ReaderRec* TTS7Reader;
 #define TTS7_E_RESAMPLE 26       /* resampling failed */
 #define TTS7_E_NAME_TAKEN 27     /* another file took the sound file's name meanwhile: not overwritten */
 #define TTS7_E_LEXICON 28        /* a lexicon named by ORVTTS_LEXICON is missing, unreadable or holds an error */
+#define TTS7_E_NOT_REPLACEABLE 29 /* what is at the sound file's name cannot be replaced */
 
 /* Writes the engine's version text, NUL-terminated and at most
  * TTS7_VERSION_BUFFER_SIZE - 1 characters, into buffer. Needs no reader. */

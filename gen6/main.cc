@@ -168,8 +168,9 @@ bool SettleCoding(Gen6Settings* settings) {
 
 // Points the engine at the line's destination, has it read the line and
 // completes the file. Returns 0, or the engine's code when a destination
-// cannot be set or completed; a failed read, or a file whose name another run
-// took meanwhile, is reported and not counted.
+// cannot be set or completed; a failed read, a file whose name another run
+// took meanwhile, or one that cannot replace what is at its name, is reported
+// and not counted.
 TTS6Status SpeakLine(TTS6Instance instance, const Gen6Settings* settings, bool fromStdin, const char* line,
                      char* outputName, uint32_t* messageNumber) {
   TTS6Status status;
@@ -203,9 +204,10 @@ TTS6Status SpeakLine(TTS6Instance instance, const Gen6Settings* settings, bool f
     if (!settings->audioBoard) {
       status = ttsSetAudio(instance, nullptr, nullptr, nullptr, 0);
       if (status != 0) WriteEngineMessage(ttsGetError(instance));
-      // Another run took the probed name meanwhile: this message is lost like
-      // a failed read, and the next one probes afresh.
-      if (status == TTS6_E_NAME_TAKEN) {
+      // Another run took the probed name meanwhile, or what is at a text
+      // file's name cannot be replaced: this message is lost like a failed
+      // read, and the next one has a name of its own.
+      if (status == TTS6_E_NAME_TAKEN || status == TTS6_E_NOT_REPLACEABLE) {
         ReportNextPrompt(settings, fromStdin, *messageNumber);
         return 0;
       }

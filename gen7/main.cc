@@ -145,7 +145,8 @@ int SynthesisThreads(TTS7Reader reader) {
 void WriteReportsLost() { std::fprintf(stderr, "Unable to write to standard output: %s\n", std::strerror(errno)); }
 
 // Speaks every non-empty line. Returns 0 at the end of input, the code of a
-// destination the engine refused, or REPORTS_LOST; either ends the run.
+// destination the engine refused (a numbered name it cannot replace among
+// them), or REPORTS_LOST; either ends the run.
 TTS7Status SpeakLines(TTS7Reader reader, const Gen7Settings* settings, std::FILE* input, char* outputName) {
   const bool withPrefix = settings->prefix[0] != '\0';
   char line[LINE_SIZE];
@@ -166,6 +167,10 @@ TTS7Status SpeakLines(TTS7Reader reader, const Gen7Settings* settings, std::FILE
 
     const TTS7Status status = ttsRead(reader, line, 0, settings->fileList, 0);
     if (status != 0) {
+      // The engine numbers the template's files: every later message would
+      // meet the same number, and skipping it would make the reports name
+      // the wrong files. The caller writes the message of what ends the run.
+      if (withPrefix && status == TTS7_E_NOT_REPLACEABLE) return status;
       WriteEngineMessage(ttsGetErrorMessage(status));
       continue;
     }

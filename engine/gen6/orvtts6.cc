@@ -95,7 +95,7 @@ Status ParseCoding(const char* coding, orvtts::Coding* parsed) {
 // the name existed when the destination was set would not tell: another run
 // may create it between the probe and that moment.)
 Status OpenFileFor(TTS6InstanceRec* instance, int32_t inputKind) {
-  orvtts::OnExisting onExisting = orvtts::OnExistingFor(inputKind == TTS6_INPUT_FILE, instance->probed);
+  orvtts::OnExisting onExisting = orvtts::OnExistingFor(inputKind == TTS6_INPUT_FILE);
   return orvtts::OpenFileOutput(instance->fileName, instance->fileFormat, onExisting, &instance->output);
 }
 

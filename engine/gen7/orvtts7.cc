@@ -76,7 +76,7 @@ Status UnknownReader() { return orvtts::UnknownHandle("reader"); }
 // another run may create it between the probe and that moment.)
 orvtts::OnExisting OnExistingFor(const TTS7ReaderRec& reader, const std::string& file) {
   bool replaceDocumented = reader.destination.numbered() || TheSession().writtenFiles.count(file) != 0;
-  return orvtts::OnExistingFor(replaceDocumented, reader.probed);
+  return orvtts::OnExistingFor(replaceDocumented);
 }
 
 Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {

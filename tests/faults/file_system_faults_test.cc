@@ -176,6 +176,117 @@ TEST(FifoAtACandidateName, IsTakenWithoutBlocking) {
   }
 }
 
+// Whatever exists at a name takes it, for the programs' probes and the
+// engines alike: a probed name numbers on past it, a name documented to
+// replace replaces what it can, and what it cannot is refused by name. Gen
+// 6 goes on with the next text file; gen 7's template ends the run, since
+// every later message would meet the same number. The summary counts the
+// files written.
+TEST(TakenNames, NumberOnReplaceOrRefuseByName) {
+  struct Case {
+    const char* label;
+    const char* program;
+    std::vector<std::string> args;  // the input is in.txt
+    std::string input;
+    void (*stage)(const TempDir& work);
+    int status;
+    std::string message;                // found on standard error
+    std::vector<std::string> sounds;    // sound files written
+  };
+  const Case cases[] = {
+      {"gen 6 numbers past a dangling symlink", SBM6_PATH, {"-o", "p"}, "Hello.\nBye.\n",
+       [](const TempDir& work) { symlink("/nonexistent", work.File("p000.wav").c_str()); }, 0,
+       "\n2 message files wrote\n", {"p001.wav", "p002.wav"}},
+      {"gen 6 -n refuses a directory by name and goes on", SBM6_PATH, {"-q", "-n"}, "a.txt\nb.txt\n",
+       [](const TempDir& work) {
+         work.Write("a.txt", "Hello.\n");
+         work.Write("b.txt", "Bye.\n");
+         mkdir(work.File("a.wav").c_str(), 0755);
+       },
+       0, "cannot replace \"a.wav\": Is a directory", {"b.wav"}},
+      {"gen 7 numbers a derived name past a dangling symlink", SBM7_PATH, {"-q"}, "Hello world\nHello world\n",
+       [](const TempDir& work) { symlink("/nonexistent", work.File("Hello world.wav").c_str()); }, 0, "",
+       {"Hello world 001.wav", "Hello world 002.wav"}},
+      {"gen 7 template replaces a dangling symlink and a FIFO", SBM7_PATH, {"-q", "-o", "p"}, "Hello.\nBye.\n",
+       [](const TempDir& work) {
+         symlink(work.File("target.wav").c_str(), work.File("p001.wav").c_str());
+         mkfifo(work.File("p002.wav").c_str(), 0644);
+       },
+       0, "", {"p001.wav", "p002.wav"}},
+      {"gen 7 template ends at a directory", SBM7_PATH, {"-q", "-o", "p"}, "Hello.\nBye.\nLater.\n",
+       [](const TempDir& work) { mkdir(work.File("p002.wav").c_str(), 0755); }, Code(ErrorCode::NotReplaceable),
+       "cannot replace \"p002.wav\": Is a directory", {"p001.wav"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir work;
+    work.Write("in.txt", c.input);
+    c.stage(work);
+    ProgramCall call;
+    call.program = c.program;
+    call.args = c.args;
+    call.args.push_back("in.txt");
+    call.cwd = work.path();
+    call.timeoutSeconds = 60;
+    const ProgramRun run = RunProgram(call);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    std::vector<std::string> sounds;
+    for (const std::string& name : work.List()) {
+      if (SoundFrames(work.File(name)) > 0) sounds.push_back(name);
+    }
+    EXPECT_EQ(sounds, c.sounds);
+    EXPECT_FALSE(work.Exists("target.wav"));
+    EXPECT_EQ(TemporaryFiles(work.path()), std::vector<std::string>{});
+  }
+}
+
+// Another user's entries in a sticky directory: gen 6's probe numbers past
+// an empty 0600 file; gen 7's template cannot replace a symlink and says so,
+// rather than that the directory is not writable.
+TEST(TakenNames, OtherUsersEntriesInAStickyDirectory) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to own the entries and to run the programs as nobody";
+  struct Case {
+    const char* program;
+    const char* entry;
+    bool symlinkEntry;
+    int status;
+    std::string message;
+    std::vector<std::string> sounds;
+  };
+  const Case cases[] = {
+      {SBM6_PATH, "p000.wav", false, 0, "\n2 message files wrote\n", {"p001.wav", "p002.wav"}},
+      {SBM7_PATH, "p001.wav", true, Code(ErrorCode::NotReplaceable),
+       "cannot replace \"p001.wav\": Operation not permitted", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    TempDir work;
+    OpenToEveryone(work.path());
+    chmod(work.path().c_str(), 01777);
+    work.Write("in.txt", "Hello.\nBye.\n");
+    chmod(work.File("in.txt").c_str(), 0644);
+    if (c.symlinkEntry) {
+      ASSERT_EQ(symlink("/nonexistent", work.File(c.entry).c_str()), 0);
+    } else {
+      work.Write(c.entry, "");
+      chmod(work.File(c.entry).c_str(), 0600);
+    }
+    ProgramCall call;
+    call.program = c.program;
+    call.args = {"-o", "p", "in.txt"};
+    call.cwd = work.path();
+    const ProgramRun run = RunUnprivileged(call);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    std::vector<std::string> sounds;
+    for (const std::string& name : work.List()) {
+      if (SoundFrames(work.File(name)) > 0) sounds.push_back(name);
+    }
+    EXPECT_EQ(sounds, c.sounds);
+  }
+}
+
 TEST(OutputDirectoryRemoved, LaterFilesFailWithTheirMessage) {
   // Generation 6 ends at the destination it cannot set; for generation 7,
   // whose engine opens each file as it reads, it is a failed read.

@@ -146,6 +146,19 @@ const DriverCase kDriverCases[] = {
      kVersion + kReader + Persona() + SetAudio("msg???.wav") + Read("one") + Read("two") + Message(17) +
          Read("three") + kDelete,
      {"msg001.wav", "msg002.wav"}},
+    // A numbered name the engine cannot replace ends the run with its code:
+    // every later message would meet the same number. Without a prefix the
+    // next message has a name of its own.
+    {"PrefixNameNotReplaceable", {"-o", "msg", "in.txt"}, "one\ntwo\nthree\n", "in.txt",
+     {"ORVTTS_FAIL=ttsRead#2=29", "ORVTTS_MESSAGE=cannot replace \"msg002.wav\": Is a directory\n"}, 29,
+     "File: msg001.wav\nMessage: one\n\n", "@banner@cannot replace \"msg002.wav\": Is a directory\n",
+     kVersion + kReader + Persona() + SetAudio("msg???.wav") + Read("one") + Read("two") + Message(29) + kDelete,
+     {"msg001.wav"}},
+    {"DerivedNameNotReplaceableGoesOn", {"-q", "in.txt"}, "one\ntwo\n", "in.txt", {"ORVTTS_FAIL=ttsRead#1=29"}, 0,
+     "", "ttsRead failed\n",
+     kReader + Persona() + SetAudio("one.wav") + Read("one") + Message(29) + SetAudio("two.wav") + Read("two") +
+         kDelete,
+     {"two.wav"}},
     {"PrefixWithFormat", {"-q", "-o", "take", "-e", "raw", "-f", "8000", "-c", "u", "-s", "2", "in.txt"},
      "one\n", "in.txt", {}, 0, "", "",
      kReader + Persona() + SetAudio("take???.raw", 8000, 2, 2) + Read("one") + kDelete, {"take001.raw"}},

@@ -64,12 +64,7 @@ Status CheckDestination(const std::string& path, const AudioFormat& format, int*
   Status status = CheckNameLengths(path);
   if (status.ok()) status = ChooseFileFormat(path, format, sfFormat);
   if (status.ok()) status = CheckDirectory(DirectoryOf(path));
-  if (!status.ok()) return status;
-  struct stat info;
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    return Status::Fail(ErrorCode::NotWritable, Quoted(path) + " is a directory");
-  }
-  return Status::Ok();
+  return status;
 }
 
 // libsndfile's virtual I/O over a BufferedFile.

@@ -74,6 +74,9 @@ Status CreateFailure(const std::string& path, const std::string& directory, int 
   return FileWriteFailure(path, error);
 }
 
+// What rename says when it may not replace what is at the name.
+bool RefusesReplacing(int error) { return error == EISDIR || error == ENOTEMPTY || error == EPERM || error == EBUSY; }
+
 Status PublishFailure(const std::string& path, int error) {
   if (error == EEXIST) {
     return Status::Fail(ErrorCode::NameTaken, "sound file " + Quoted(path) + " appeared meanwhile, not overwritten");
@@ -208,6 +211,7 @@ Status PublishingFile::Publish() {
 Status PublishingFile::PublishNamed() {
   if (!contents_.Close()) return FileWriteFailure(path_, contents_.error());
   int error = RenameNamed(temporaryPath_, path_, onExisting_);
+  if (error != 0 && onExisting_ == OnExisting::Replace && RefusesReplacing(error)) return ReplaceFailure(path_, error);
   if (error != 0) return PublishFailure(path_, error);
   temporaryPath_.clear();
   cleanup_.Release();
@@ -246,12 +250,36 @@ Status PublishingFile::PublishUnnamed() {
   if (::rename(hidden.c_str(), path_.c_str()) == 0) return Status::Ok();
   int error = errno;
   ::unlink(hidden.c_str());
-  return PublishFailure(path_, error);
+  return RefusesReplacing(error) ? ReplaceFailure(path_, error) : PublishFailure(path_, error);
+}
+
+// Whether entry, at path, lies in a sticky directory that neither it nor the
+// directory belongs to the caller (the privileged may replace it anyway).
+bool OthersInStickyDirectory(const std::string& path, const struct stat& entry) {
+  struct stat directory;
+  if (::stat(SplitPath(path).directory.c_str(), &directory) != 0 || !(directory.st_mode & S_ISVTX)) return false;
+  const uid_t caller = ::geteuid();
+  return caller != 0 && entry.st_uid != caller && directory.st_uid != caller;
 }
 
 Status CheckReplaceable(const std::string& path) {
-  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT) return Status::Ok();
-  return Status::Fail(ErrorCode::NotWritable, "cannot write " + Quoted(path) + ": " + std::strerror(errno));
+  struct stat entry;
+  if (::lstat(path.c_str(), &entry) != 0) return Status::Ok();  // nothing there, or creating tells why not
+  int error = 0;
+  if (S_ISDIR(entry.st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISLNK(entry.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    // A symbolic link, dangling or not, is replaced itself; anything else
+    // where fopen(name, "w") could write it.
+    error = errno;
+  } else if (OthersInStickyDirectory(path, entry)) {
+    error = EPERM;
+  }
+  return error == 0 ? Status::Ok() : ReplaceFailure(path, error);
+}
+
+Status ReplaceFailure(const std::string& path, int error) {
+  return Status::Fail(ErrorCode::NotReplaceable, "cannot replace " + Quoted(path) + ": " + std::strerror(error));
 }
 
 Status FileWriteFailure(const std::string& path, int error) {

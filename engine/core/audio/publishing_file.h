@@ -70,9 +70,14 @@ class PublishingFile {
   BufferedFile contents_;
 };
 
-// Whether replacing path is what fopen(path, "w") could do: refused with the
-// system's reason where fopen would fail (a read-only file, say).
+// Whether what is at path can be replaced: nothing, a symbolic link (dangling
+// or not, replaced itself), or anything else fopen(path, "w") could write but
+// a directory; never another user's entry in a sticky directory that is not
+// the caller's. Refused with ErrorCode::NotReplaceable and the reason.
 Status CheckReplaceable(const std::string& path);
+
+// The refusal to replace path, for errno error.
+Status ReplaceFailure(const std::string& path, int error);
 
 // The failure of writing path with errno error: a full disk or quota is
 // ErrorCode::DiskFull, anything else ErrorCode::Write.

@@ -10,14 +10,13 @@ namespace orvtts {
 
 ProbedName ProbedName::Of(const std::string& path) {
   ProbedName probed;
-  probed.unreadable = ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0 && errno == EACCES;
   struct stat info;
   probed.existed = ::lstat(path.c_str(), &info) == 0;
   return probed;
 }
 
-OnExisting OnExistingFor(bool replaceDocumented, const ProbedName& probed) {
-  return replaceDocumented || probed.unreadable ? OnExisting::Replace : OnExisting::Refuse;
+OnExisting OnExistingFor(bool replaceDocumented) {
+  return replaceDocumented ? OnExisting::Replace : OnExisting::Refuse;
 }
 
 Status CompletedFile(Status finished, const std::string& path, const ProbedName& probed) {

@@ -2,10 +2,9 @@
 // probe saw at a name when the destination was set, whether the file then
 // replaces what it finds there or refuses to, and the message of a refusal.
 //
-// The programs probe a name by opening it for reading and take it when that
-// fails. So a file they could not read was their choice, and is replaced; a
-// name that held a file when the destination was set is reported as existing
-// rather than as taken meanwhile.
+// The programs take a name only where nothing exists at it, as this engine
+// does: a name that held anything when the destination was set is reported as
+// existing rather than as taken meanwhile.
 #ifndef ORVTTS_CORE_C_INTERFACE_FILE_DESTINATION_H
 #define ORVTTS_CORE_C_INTERFACE_FILE_DESTINATION_H
 
@@ -17,17 +16,15 @@
 namespace orvtts {
 
 struct ProbedName {
-  bool unreadable = false;  // a file is there that the caller may not read
-  bool existed = false;     // anything is there, a dangling symbolic link included
+  bool existed = false;  // anything is there, a dangling symbolic link included
 
   static ProbedName Of(const std::string& path);
 };
 
 // A file replaces what it finds at its name where the caller's form of name
-// is documented to replace (replaceDocumented), or where the probe could not
-// read what was there; otherwise it refuses, and leaves another run's file
-// alone.
-OnExisting OnExistingFor(bool replaceDocumented, const ProbedName& probed);
+// is documented to replace (replaceDocumented); otherwise it refuses, and
+// leaves another run's file alone.
+OnExisting OnExistingFor(bool replaceDocumented);
 
 // The outcome of completing the file at path: a refusal of a name that held a
 // file when the destination was set says the file exists, since no other run

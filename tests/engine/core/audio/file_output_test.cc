@@ -77,9 +77,9 @@ SoundFile ReadSoundFile(const std::string& path, SF_INFO hint = {}) {
 
 // Writes samples taken at sourceRate into path in one go and finishes it.
 Status WriteFile(const std::string& path, const AudioFormat& format, const std::vector<int16_t>& samples,
-                 int sourceRate) {
+                 int sourceRate, OnExisting onExisting = OnExisting::Refuse) {
   std::unique_ptr<AudioOutput> output;
-  Status status = OpenFileOutput(path, format, OnExisting::Refuse, &output);
+  Status status = OpenFileOutput(path, format, onExisting, &output);
   if (status.ok()) status = output->Write(samples.data(), samples.size(), sourceRate);
   if (status.ok()) status = output->Finish();
   return status;
@@ -397,7 +397,6 @@ struct DestinationCase {
 TEST(FileDestination, RefusesWhatCannotBecomeTheFileAndCreatesNothing) {
   TempDir tmp;
   tmp.Write("plain", "not a directory");
-  ::mkdir(tmp.File("taken.wav").c_str(), 0755);
   const std::string longName(NAME_MAX + 1 - 4, 'n');
   std::string longPath = tmp.path();
   while (longPath.size() < PATH_MAX) longPath += "/d";
@@ -406,7 +405,6 @@ TEST(FileDestination, RefusesWhatCannotBecomeTheFileAndCreatesNothing) {
       {tmp.File("missing/a.wav"), ErrorCode::NoDirectory,
        "directory \"" + tmp.File("missing") + "\" does not exist\n"},
       {tmp.File("plain/a.wav"), ErrorCode::NoDirectory, "\"" + tmp.File("plain") + "\" is not a directory\n"},
-      {tmp.File("taken.wav"), ErrorCode::NotWritable, "\"" + tmp.File("taken.wav") + "\" is a directory\n"},
       {tmp.File(longName + ".wav"), ErrorCode::NameTooLong,
        "file name too long: \"" + tmp.File(longName + ".wav") + "\"\n"},
       {longPath, ErrorCode::NameTooLong, "file name too long: \"" + longPath + "\"\n"},
@@ -425,7 +423,7 @@ TEST(FileDestination, RefusesWhatCannotBecomeTheFileAndCreatesNothing) {
     EXPECT_EQ(opened.message(), c.message);
     EXPECT_EQ(output, nullptr);
   }
-  EXPECT_EQ(tmp.List(), (std::vector<std::string>{"plain", "taken.wav"}));
+  EXPECT_EQ(tmp.List(), (std::vector<std::string>{"plain"}));
 }
 
 TEST(FileDestination, TakesTheLongestNameTheSystemAllows) {
@@ -493,6 +491,30 @@ TEST(FileDestination, RefusesADirectoryWithoutWritePermission) {
   EXPECT_EQ(tmp.List(), std::vector<std::string>{"locked"});
 }
 
+// What is at a name is replaced where it can be: a file fopen could write, a
+// symbolic link itself (dangling or not: its target is never created), a
+// FIFO (never opened); a directory is refused by name, and stays.
+TEST(FileOutput, ReplacesWhatItCanAndRefusesADirectoryByName) {
+  TempDir tmp;
+  ASSERT_EQ(::symlink(tmp.File("target.wav").c_str(), tmp.File("dangling.wav").c_str()), 0);
+  ASSERT_EQ(::mkfifo(tmp.File("fifo.wav").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(tmp.File("directory.wav").c_str(), 0755), 0);
+  std::vector<int16_t> samples = Sine(16000, 1000);
+  for (const char* name : {"dangling.wav", "fifo.wav"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(WriteFile(tmp.File(name), Format(16000), samples, 16000, OnExisting::Replace).ok());
+    struct stat info;
+    ASSERT_EQ(::lstat(tmp.File(name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+  }
+  EXPECT_FALSE(tmp.Exists("target.wav"));
+  std::unique_ptr<AudioOutput> output;
+  Status refused = OpenFileOutput(tmp.File("directory.wav"), Format(16000), OnExisting::Replace, &output);
+  EXPECT_EQ(refused.code(), ErrorCode::NotReplaceable);
+  EXPECT_EQ(refused.message(), "cannot replace \"" + tmp.File("directory.wav") + "\": Is a directory\n");
+  EXPECT_EQ(tmp.List(), (std::vector<std::string>{"dangling.wav", "directory.wav", "fifo.wav"}));
+}
+
 TEST(FileOutput, ReplacesOnlyWhatFopenCouldWrite) {
   TempDir tmp;
   ASSERT_EQ(::chmod(tmp.path().c_str(), 0777), 0);  // writable by the unprivileged child
@@ -505,8 +527,8 @@ TEST(FileOutput, ReplacesOnlyWhatFopenCouldWrite) {
     return OpenFileOutput(path, Format(16000), OnExisting::Replace, &output);
   });
   if (!refused) GTEST_SKIP() << "no unprivileged user to run as";
-  EXPECT_EQ(refused->first, ErrorCode::NotWritable);
-  EXPECT_EQ(refused->second, "cannot write \"" + tmp.File("kept.wav") + "\": Permission denied\n");
+  EXPECT_EQ(refused->first, ErrorCode::NotReplaceable);
+  EXPECT_EQ(refused->second, "cannot replace \"" + tmp.File("kept.wav") + "\": Permission denied\n");
 
   auto late = Unprivileged([&] {
     const std::string path = tmp.File("late.wav");
@@ -520,8 +542,8 @@ TEST(FileOutput, ReplacesOnlyWhatFopenCouldWrite) {
     return status;
   });
   ASSERT_TRUE(late);
-  EXPECT_EQ(late->first, ErrorCode::NotWritable);
-  EXPECT_EQ(late->second, "cannot write \"" + tmp.File("late.wav") + "\": Permission denied\n");
+  EXPECT_EQ(late->first, ErrorCode::NotReplaceable);
+  EXPECT_EQ(late->second, "cannot replace \"" + tmp.File("late.wav") + "\": Permission denied\n");
   EXPECT_EQ(tmp.List(), (std::vector<std::string>{"kept.wav", "late.wav"}));
   EXPECT_TRUE(tmp.Read("kept.wav").empty());
 }
