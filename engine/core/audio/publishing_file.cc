@@ -153,6 +153,17 @@ int OpenUnnamed(const std::string& directory) {
   return fd;
 }
 
+// A file that replaces another keeps its permission bits (never set-user or
+// set-group-ID) and, where the caller may give it, its group.
+void TakeOverModeAndGroup(const std::string& path, int fd) {
+  struct stat replaced;
+  if (::lstat(path.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode)) return;
+  if (::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+    // Not a group of the caller's: the new file keeps its own.
+  }
+  ::fchmod(fd, replaced.st_mode & 01777);
+}
+
 bool RefusesUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
 }  // namespace
@@ -204,6 +215,7 @@ Status PublishingFile::Publish() {
   if (onExisting_ == OnExisting::Replace) {
     Status replaceable = CheckReplaceable(path_);
     if (!replaceable.ok()) return replaceable;
+    TakeOverModeAndGroup(path_, contents_.fd());
   }
   return temporaryPath_.empty() ? PublishUnnamed() : PublishNamed();
 }

@@ -8,7 +8,9 @@
 //   one (".<name>.XXXXXX") takes its place, and while it exists the engine's
 //   handlers for every signal that ends the process remove it
 //   (TemporaryFileCleanup).
-// - The file has the mode that fopen would give it: 0666 less the umask.
+// - The file has the mode that fopen would give it: 0666 less the umask; one
+//   that replaces a file keeps that file's permission bits and, where
+//   permitted, its group (hard links to the old file cannot survive).
 // - Publish gives it its name. OnExisting::Refuse never replaces: a name taken
 //   in the meantime fails with ErrorCode::NameTaken and the other file stays
 //   as it was. OnExisting::Replace replaces what is there atomically, where

@@ -515,6 +515,23 @@ TEST(FileOutput, ReplacesWhatItCanAndRefusesADirectoryByName) {
   EXPECT_EQ(tmp.List(), (std::vector<std::string>{"dangling.wav", "directory.wav", "fifo.wav"}));
 }
 
+// A replaced file's permission bits stay, and its group where the caller may
+// give it; a new file gets what fopen would give it.
+TEST(FileOutput, ReplacingKeepsTheModeAndGroup) {
+  TempDir tmp;
+  std::vector<int16_t> samples = Sine(16000, 1000);
+  const std::string path = tmp.File("kept.wav");
+  ASSERT_TRUE(WriteFile(path, Format(16000), samples, 16000).ok());
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const gid_t group = geteuid() == 0 ? 12345 : getegid();
+  ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), group), 0);
+  ASSERT_TRUE(WriteFile(path, Format(16000), samples, 16000, OnExisting::Replace).ok());
+  struct stat info;
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(info.st_gid, group);
+}
+
 TEST(FileOutput, ReplacesOnlyWhatFopenCouldWrite) {
   TempDir tmp;
   ASSERT_EQ(::chmod(tmp.path().c_str(), 0777), 0);  // writable by the unprivileged child
