@@ -59,7 +59,7 @@ PROGRAM
     return
   fi
   local run_path
-  run_path=$(readelf -d "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+  run_path=$(readelf -d "$program" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
   [ "$run_path" = "$expected_run_path" ] || fail "the $module program's run path is '$run_path', not '$expected_run_path'"
   # The engine's installed place stands behind the library path into the root.
   local loaded output
