@@ -1,6 +1,6 @@
-# The Debian package of both programs, their engines, headers, manual pages
-# and speechbatch-shard: `cpack -G DEB` in the build directory, or `cmake --build <build>
-# --target package`.
+# The Debian package of both programs, their engines with their headers and
+# pkg-config files, the manual pages and speechbatch-shard: `cpack -G DEB` in
+# the build directory, or `cmake --build <build> --target package`.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME speechbatchmaker)

@@ -93,6 +93,27 @@ OptionOutcome ApplyOption(Gen7Settings* settings, int letter, const char* option
   return copied ? OPTION_APPLIED : OPTION_REFUSED;
 }
 
+// Applies every option in command-line order. Returns false when the run
+// ends here, with its status in *exitStatus.
+bool ScanOptions(int argc, char* argv[], const char* optionList, Gen7Settings* settings, int* argIndex,
+                 int* exitStatus) {
+  for (;;) {
+    const char* value = nullptr;
+    const int letter = GiveNextOpt(argc, argv, optionList, argIndex, &value, ScanDialect::Gen7);
+    if (letter == END_OF_OPTIONS) return true;
+    const OptionOutcome outcome = ApplyOption(settings, letter, value);
+    if (outcome == OPTION_HELP) {
+      usage(argv[0]);
+      *exitStatus = EXIT_DONE;
+      return false;
+    }
+    if (outcome == OPTION_REFUSED) {
+      *exitStatus = EXIT_FAILED;
+      return false;
+    }
+  }
+}
+
 // A fatal engine failure once the reader exists: report, release, close.
 int Abandon(TTS7Status status, std::FILE* input) {
   WriteEngineMessage(ttsGetErrorMessage(status));
@@ -199,17 +220,8 @@ int main(int argc, char* argv[]) {
   const char* optionList = GiveOptList();
 
   int argIndex = 1;
-  for (;;) {
-    const char* value = nullptr;
-    const int letter = GiveNextOpt(argc, argv, optionList, &argIndex, &value, ScanDialect::Gen7);
-    if (letter == END_OF_OPTIONS) break;
-    const OptionOutcome outcome = ApplyOption(&settings, letter, value);
-    if (outcome == OPTION_HELP) {
-      usage(argv[0]);
-      return EXIT_DONE;
-    }
-    if (outcome == OPTION_REFUSED) return EXIT_FAILED;
-  }
+  int exitStatus = EXIT_DONE;
+  if (!ScanOptions(argc, argv, optionList, &settings, &argIndex, &exitStatus)) return exitStatus;
 
   // Under a prefix the whole run has one destination; a template that does
   // not fit is refused before anything else happens.

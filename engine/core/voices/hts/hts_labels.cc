@@ -88,14 +88,17 @@ struct SyllablePlace {
   int firstPhone = 0;  // phones of the syllable that come before this one's
 };
 
-Tables TablesOf(cst_utterance* utterance) {
-  Tables tables;
-  std::map<const cst_item_contents*, SyllablePlace> placeOf;
+// The place of every syllable, by the contents that its items share.
+using SyllablePlaces = std::map<const cst_item_contents*, SyllablePlace>;
+
+// The phrase, word and syllable tables, walking the phrases down to their
+// syllables; placeOf gets where each syllable went.
+void AddPhrasesWordsAndSyllables(cst_utterance* utterance, Tables* tables, SyllablePlaces* placeOf) {
   for (cst_item* phrase = HeadOf(utterance, "Phrase"); phrase != nullptr;
        phrase = item_next(phrase)) {
     PhraseEntry entry;
-    entry.firstWord = static_cast<int>(tables.words.size());
-    entry.firstSyllable = static_cast<int>(tables.syllables.size());
+    entry.firstWord = static_cast<int>(tables->words.size());
+    entry.firstSyllable = static_cast<int>(tables->syllables.size());
     entry.major = std::string(FeatureOr(phrase, "name", "")) == "BB";
     const cst_item* lastSyllable = nullptr;
     for (cst_item* word = item_daughter(phrase); word != nullptr; word = item_next(word)) {
@@ -104,34 +107,38 @@ Tables TablesOf(cst_utterance* utterance) {
         // Its phones end the last syllable before it, whose word then is in
         // none of Festival's function-word lists: "that's" is a content word.
         cst_item* clitic = item_daughter(structure);
-        SyllableEntry& host = tables.syllables.back();
-        placeOf[clitic->contents] = {static_cast<int>(tables.syllables.size()) - 1, host.phones};
+        SyllableEntry& host = tables->syllables.back();
+        (*placeOf)[clitic->contents] = {static_cast<int>(tables->syllables.size()) - 1, host.phones};
         host.phones += SyllableEntryOf(clitic).phones;
-        tables.words[host.word].gpos = "content";
+        tables->words[host.word].gpos = "content";
         lastSyllable = clitic;
         continue;
       }
       WordEntry wordEntry;
-      wordEntry.phrase = static_cast<int>(tables.phrases.size());
+      wordEntry.phrase = static_cast<int>(tables->phrases.size());
       wordEntry.gpos = ffeature_string(word, "gpos");
       int position = 0;
       for (cst_item* syllable = structure != nullptr ? item_daughter(structure) : nullptr; syllable != nullptr;
            syllable = item_next(syllable), ++position) {
         SyllableEntry syllableEntry = SyllableEntryOf(syllable);
-        syllableEntry.word = static_cast<int>(tables.words.size());
+        syllableEntry.word = static_cast<int>(tables->words.size());
         syllableEntry.positionInWord = position;
-        placeOf[syllable->contents] = {static_cast<int>(tables.syllables.size()), 0};
-        tables.syllables.push_back(syllableEntry);
+        (*placeOf)[syllable->contents] = {static_cast<int>(tables->syllables.size()), 0};
+        tables->syllables.push_back(syllableEntry);
         ++wordEntry.syllables;
         lastSyllable = syllable;
       }
-      tables.words.push_back(wordEntry);
+      tables->words.push_back(wordEntry);
     }
-    entry.words = static_cast<int>(tables.words.size()) - entry.firstWord;
-    entry.syllables = static_cast<int>(tables.syllables.size()) - entry.firstSyllable;
+    entry.words = static_cast<int>(tables->words.size()) - entry.firstWord;
+    entry.syllables = static_cast<int>(tables->syllables.size()) - entry.firstSyllable;
     entry.endTone = lastSyllable != nullptr ? EndToneOf(lastSyllable) : "NONE";
-    tables.phrases.push_back(entry);
+    tables->phrases.push_back(entry);
   }
+}
+
+// The segment table, each segment placed in its syllable by placeOf.
+void AddSegments(cst_utterance* utterance, const SyllablePlaces& placeOf, Tables* tables) {
   for (cst_item* segment = HeadOf(utterance, "Segment"); segment != nullptr;
        segment = item_next(segment)) {
     SegmentEntry entry;
@@ -147,8 +154,15 @@ Tables TablesOf(cst_utterance* utterance) {
         ++entry.positionInSyllable;
       }
     }
-    tables.segments.push_back(entry);
+    tables->segments.push_back(entry);
   }
+}
+
+Tables TablesOf(cst_utterance* utterance) {
+  Tables tables;
+  SyllablePlaces placeOf;
+  AddPhrasesWordsAndSyllables(utterance, &tables, &placeOf);
+  AddSegments(utterance, placeOf, &tables);
   return tables;
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,33 +19,6 @@
 #include "audio/audio_output.h"
 #include "temp_dir.h"
 #include "test_signal.h"
-
-// Stands in for close in this test program: a descriptor open on a file below
-// closeFailsBelow is closed, and the close reports EIO, as a file system that
-// tells of a lost write only when the file is closed. namesAtFailedClose
-// keeps what that directory held then.
-namespace {
-std::string closeFailsBelow;
-std::vector<std::string> namesAtFailedClose;
-}
-
-extern "C" int close(int fd) {
-  bool fails = false;
-  if (!closeFailsBelow.empty()) {
-    char target[PATH_MAX];
-    ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
-    fails = length > 0 && std::string(target, static_cast<size_t>(length)).rfind(closeFailsBelow, 0) == 0;
-  }
-  if (::syscall(SYS_close, fd) != 0) return -1;
-  if (!fails) return 0;
-  namesAtFailedClose.clear();
-  for (const auto& entry : std::filesystem::directory_iterator(closeFailsBelow)) {
-    namesAtFailedClose.push_back(entry.path().filename().string());
-  }
-  std::sort(namesAtFailedClose.begin(), namesAtFailedClose.end());
-  errno = EIO;
-  return -1;
-}
 
 namespace orvtts {
 namespace {
@@ -324,54 +296,6 @@ TEST(FileOutput, RefusesToTakeANameThatAppearedMeanwhile) {
     output.reset();
     EXPECT_EQ(tmp.List(), std::vector<std::string>{"msg.wav"});
     EXPECT_EQ(tmp.Read("msg.wav"), "another run's file");
-  }
-}
-
-TEST(FileOutput, AFailedCloseLosesNeitherTheOldFileNorAnother) {
-  struct Case {
-    const char* label;
-    OnExisting onExisting;
-    const char* existing;  // the file the name holds from the start, if any
-  };
-  const Case cases[] = {
-      {"free name", OnExisting::Refuse, nullptr},
-      {"free name, replacing", OnExisting::Replace, nullptr},
-      {"replacing an older file", OnExisting::Replace, "an older file"},
-  };
-  std::vector<int16_t> samples = Sine(16000, 20000);
-  for (const TemporaryKind& kind : kTemporaryKinds) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(kind.label) + ", " + c.label);
-      NamedTemporaryFiles named(kind.named);
-      TempDir tmp;
-      if (c.existing != nullptr) tmp.Write("msg.wav", c.existing);
-      std::unique_ptr<AudioOutput> output;
-      ASSERT_TRUE(OpenFileOutput(tmp.File("msg.wav"), Format(16000), c.onExisting, &output).ok());
-      ASSERT_TRUE(output->Write(samples.data(), samples.size(), 16000).ok());
-      closeFailsBelow = tmp.path() + "/";
-      Status finished = output->Finish();
-      closeFailsBelow.clear();
-      EXPECT_EQ(finished.code(), ErrorCode::Write);
-      EXPECT_EQ(finished.message(), "cannot write \"" + tmp.File("msg.wav") + "\": Input/output error\n");
-      // A hidden name exists only for the named file, or to replace a file.
-      // An unnamed file took a free name straight away.
-      bool hidden = kind.named || c.existing != nullptr;
-      bool final = !kind.named || c.existing != nullptr;
-      ASSERT_EQ(namesAtFailedClose.size(), size_t{hidden} + size_t{final});
-      if (hidden) {
-        EXPECT_EQ(namesAtFailedClose[0].rfind(".msg.wav.", 0), 0u);
-      }
-      if (final) {
-        EXPECT_EQ(namesAtFailedClose.back(), "msg.wav");
-      }
-      output.reset();
-      if (c.existing != nullptr) {
-        EXPECT_EQ(tmp.List(), std::vector<std::string>{"msg.wav"});
-        EXPECT_EQ(tmp.Read("msg.wav"), c.existing);
-      } else {
-        EXPECT_TRUE(tmp.List().empty());
-      }
-    }
   }
 }
 

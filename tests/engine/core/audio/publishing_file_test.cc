@@ -1,0 +1,244 @@
+#include "audio/publishing_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+// Stands in for close in this test program: a descriptor open on a file below
+// closeFailsBelow is closed, and the close reports EIO, as a file system that
+// tells of a lost write only when the file is closed. namesAtFailedClose
+// keeps what that directory held then.
+namespace {
+std::string closeFailsBelow;
+std::vector<std::string> namesAtFailedClose;
+}
+
+extern "C" int close(int fd) {
+  bool fails = false;
+  if (!closeFailsBelow.empty()) {
+    char target[PATH_MAX];
+    ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+    fails = length > 0 && std::string(target, static_cast<size_t>(length)).rfind(closeFailsBelow, 0) == 0;
+  }
+  if (::syscall(SYS_close, fd) != 0) return -1;
+  if (!fails) return 0;
+  namesAtFailedClose.clear();
+  for (const auto& entry : std::filesystem::directory_iterator(closeFailsBelow)) {
+    namesAtFailedClose.push_back(entry.path().filename().string());
+  }
+  std::sort(namesAtFailedClose.begin(), namesAtFailedClose.end());
+  errno = EIO;
+  return -1;
+}
+
+namespace orvtts {
+namespace {
+
+// When on, makes the files created in its life take the hidden named file,
+// as on a file system without unnamed files.
+struct NamedTemporaryFiles {
+  explicit NamedTemporaryFiles(bool on) { RefuseUnnamedFilesForTesting(on); }
+  ~NamedTemporaryFiles() { RefuseUnnamedFilesForTesting(false); }
+};
+
+// Both kinds of temporary file: unnamed, and the hidden named fallback.
+struct TemporaryKind {
+  const char* label;
+  bool named;
+};
+const TemporaryKind kTemporaryKinds[] = {{"unnamed", false}, {"named", true}};
+
+bool IsHiddenTemporary(const std::string& name) {
+  return name.size() == std::strlen(".msg.wav.XXXXXX") && name.rfind(".msg.wav.", 0) == 0;
+}
+
+mode_t CurrentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// What becomes of the file once written.
+enum class Ending { Publish, Abandon, Destroy };
+
+struct PublishingCase {
+  const char* label;
+  OnExisting onExisting;
+  const char* existing;   // what the name holds from the start, if anything
+  const char* meanwhile;  // what another run writes there while the file is written, if anything
+  Ending ending;
+  ErrorCode code;
+  const char* left;  // what the name holds at the end, if anything
+};
+
+const char kContents[] = "the new sound";
+
+TEST(PublishingFile, ShowsNothingUnderTheNameUntilPublishedAndNeverClobbersUnasked) {
+  const PublishingCase cases[] = {
+      {"free name", OnExisting::Refuse, nullptr, nullptr, Ending::Publish, ErrorCode::Ok, kContents},
+      {"free name, replacing", OnExisting::Replace, nullptr, nullptr, Ending::Publish, ErrorCode::Ok, kContents},
+      {"older file replaced", OnExisting::Replace, "an older file", nullptr, Ending::Publish, ErrorCode::Ok,
+       kContents},
+      {"name taken meanwhile, refused", OnExisting::Refuse, nullptr, "another run's file", Ending::Publish,
+       ErrorCode::NameTaken, "another run's file"},
+      {"name taken meanwhile, replaced", OnExisting::Replace, nullptr, "another run's file", Ending::Publish,
+       ErrorCode::Ok, kContents},
+      {"abandoned", OnExisting::Refuse, nullptr, nullptr, Ending::Abandon, ErrorCode::Ok, nullptr},
+      {"abandoned, replacing an older file", OnExisting::Replace, "an older file", nullptr, Ending::Abandon,
+       ErrorCode::Ok, "an older file"},
+      {"destroyed", OnExisting::Refuse, nullptr, nullptr, Ending::Destroy, ErrorCode::Ok, nullptr},
+      {"destroyed, replacing an older file", OnExisting::Replace, "an older file", nullptr, Ending::Destroy,
+       ErrorCode::Ok, "an older file"},
+  };
+  const mode_t mode = 0666 & ~CurrentUmask();
+  for (const TemporaryKind& kind : kTemporaryKinds) {
+    for (const PublishingCase& c : cases) {
+      SCOPED_TRACE(std::string(kind.label) + ", " + c.label);
+      NamedTemporaryFiles named(kind.named);
+      TempDir tmp;
+      const std::string path = tmp.File("msg.wav");
+      if (c.existing != nullptr) tmp.Write("msg.wav", c.existing);
+      std::unique_ptr<PublishingFile> file;
+      ASSERT_TRUE(PublishingFile::Create(path, c.onExisting, &file).ok());
+      ASSERT_EQ(file->contents().Write(kContents, std::strlen(kContents)), std::strlen(kContents));
+      ASSERT_TRUE(file->contents().Flush());
+      if (c.meanwhile != nullptr) tmp.Write("msg.wav", c.meanwhile);
+
+      // Before publishing: the name as it was, and only the fallback's hidden file beside it.
+      std::vector<std::string> listed = tmp.List();
+      const bool taken = c.existing != nullptr || c.meanwhile != nullptr;
+      ASSERT_EQ(listed.size(), size_t{kind.named} + size_t{taken});
+      if (kind.named) {
+        EXPECT_TRUE(IsHiddenTemporary(listed[0])) << listed[0];
+      }
+      if (taken) {
+        EXPECT_EQ(listed.back(), "msg.wav");
+        EXPECT_EQ(tmp.Read("msg.wav"), c.meanwhile != nullptr ? c.meanwhile : c.existing);
+      }
+
+      switch (c.ending) {
+        case Ending::Publish: {
+          Status published = file->Publish();
+          EXPECT_EQ(published.code(), c.code);
+          if (c.code == ErrorCode::NameTaken) {
+            EXPECT_EQ(published.message(), "sound file \"" + path + "\" appeared meanwhile, not overwritten\n");
+          }
+          file.reset();
+          break;
+        }
+        case Ending::Abandon:
+          file->Abandon();
+          break;
+        case Ending::Destroy:
+          file.reset();
+          break;
+      }
+      if (c.left == nullptr) {
+        EXPECT_TRUE(tmp.List().empty());
+        continue;
+      }
+      EXPECT_EQ(tmp.List(), std::vector<std::string>{"msg.wav"});
+      EXPECT_EQ(tmp.Read("msg.wav"), c.left);
+      if (c.left == kContents) {
+        struct stat info;
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+      }
+    }
+  }
+}
+
+// Replacing swaps the name over to the new file: a reader of the old one
+// still reads it whole, and no reader sees a file half written.
+TEST(PublishingFile, ReplacesAtomically) {
+  for (const TemporaryKind& kind : kTemporaryKinds) {
+    SCOPED_TRACE(kind.label);
+    NamedTemporaryFiles named(kind.named);
+    TempDir tmp;
+    const std::string path = tmp.File("msg.wav");
+    tmp.Write("msg.wav", "an older file");
+    int reader = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    struct stat old;
+    ASSERT_EQ(::fstat(reader, &old), 0);
+
+    std::unique_ptr<PublishingFile> file;
+    ASSERT_TRUE(PublishingFile::Create(path, OnExisting::Replace, &file).ok());
+    ASSERT_EQ(file->contents().Write(kContents, std::strlen(kContents)), std::strlen(kContents));
+    ASSERT_TRUE(file->Publish().ok());
+
+    struct stat now;
+    ASSERT_EQ(::stat(path.c_str(), &now), 0);
+    EXPECT_NE(now.st_ino, old.st_ino) << "written in place";
+    char read[64] = {};
+    EXPECT_EQ(::pread(reader, read, sizeof read - 1, 0), static_cast<ssize_t>(std::strlen("an older file")));
+    EXPECT_STREQ(read, "an older file");
+    ::close(reader);
+    EXPECT_EQ(tmp.Read("msg.wav"), kContents);
+    EXPECT_EQ(tmp.List(), std::vector<std::string>{"msg.wav"});
+  }
+}
+
+// Some file systems report a lost write only when the file is closed: the
+// file is closed before it takes its name from anything.
+TEST(PublishingFile, AFailedCloseLosesNeitherTheOldFileNorAnother) {
+  struct Case {
+    const char* label;
+    OnExisting onExisting;
+    const char* existing;  // the file the name holds from the start, if any
+  };
+  const Case cases[] = {
+      {"free name", OnExisting::Refuse, nullptr},
+      {"free name, replacing", OnExisting::Replace, nullptr},
+      {"replacing an older file", OnExisting::Replace, "an older file"},
+  };
+  for (const TemporaryKind& kind : kTemporaryKinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind.label) + ", " + c.label);
+      NamedTemporaryFiles named(kind.named);
+      TempDir tmp;
+      if (c.existing != nullptr) tmp.Write("msg.wav", c.existing);
+      std::unique_ptr<PublishingFile> file;
+      ASSERT_TRUE(PublishingFile::Create(tmp.File("msg.wav"), c.onExisting, &file).ok());
+      ASSERT_EQ(file->contents().Write(kContents, std::strlen(kContents)), std::strlen(kContents));
+      closeFailsBelow = tmp.path() + "/";
+      Status published = file->Publish();
+      closeFailsBelow.clear();
+      EXPECT_EQ(published.code(), ErrorCode::Write);
+      EXPECT_EQ(published.message(), "cannot write \"" + tmp.File("msg.wav") + "\": Input/output error\n");
+      // A hidden name exists only for the named file, or to replace a file.
+      // An unnamed file took a free name straight away.
+      bool hidden = kind.named || c.existing != nullptr;
+      bool final = !kind.named || c.existing != nullptr;
+      ASSERT_EQ(namesAtFailedClose.size(), size_t{hidden} + size_t{final});
+      if (hidden) {
+        EXPECT_EQ(namesAtFailedClose[0].rfind(".msg.wav.", 0), 0u);
+      }
+      if (final) {
+        EXPECT_EQ(namesAtFailedClose.back(), "msg.wav");
+      }
+      file.reset();
+      if (c.existing != nullptr) {
+        EXPECT_EQ(tmp.List(), std::vector<std::string>{"msg.wav"});
+        EXPECT_EQ(tmp.Read("msg.wav"), c.existing);
+      } else {
+        EXPECT_TRUE(tmp.List().empty());
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvtts
