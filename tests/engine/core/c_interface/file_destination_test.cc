@@ -11,57 +11,37 @@
 namespace orvtts {
 namespace {
 
-ProbedName Probed(bool unreadable, bool existed) {
+ProbedName Probed(bool existed) {
   ProbedName probed;
-  probed.unreadable = unreadable;
   probed.existed = existed;
   return probed;
 }
 
-TEST(ProbedName, SeesWhatIsAtTheName) {
+TEST(ProbedName, TakesAnythingAtTheNameAsExisting) {
   TempDir dir;
   dir.Write("plain.wav", "a file");
   dir.Write("locked.wav", "a file the caller may not read");
   ASSERT_EQ(::chmod(dir.File("locked.wav").c_str(), 0200), 0);
   ASSERT_EQ(::symlink(dir.File("nowhere.wav").c_str(), dir.File("dangling.wav").c_str()), 0);
-  // Root reads every file: only another user finds the locked one unreadable.
-  const bool lockedOut = ::geteuid() != 0;
+  ASSERT_EQ(::mkdir(dir.File("directory.wav").c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo(dir.File("fifo.wav").c_str(), 0600), 0);
   struct Case {
     const char* name;
-    bool unreadable;
     bool existed;
   };
   const Case cases[] = {
-      {"free.wav", false, false},
-      {"plain.wav", false, true},
-      {"dangling.wav", false, true},
-      {"locked.wav", lockedOut, true},
+      {"free.wav", false},   {"plain.wav", true},     {"dangling.wav", true},
+      {"locked.wav", true},  {"directory.wav", true}, {"fifo.wav", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ProbedName probed = ProbedName::Of(dir.File(c.name));
-    EXPECT_EQ(probed.unreadable, c.unreadable);
-    EXPECT_EQ(probed.existed, c.existed);
+    EXPECT_EQ(ProbedName::Of(dir.File(c.name)).existed, c.existed);
   }
 }
 
-TEST(OnExistingFor, ReplacesWhereDocumentedOrWhereTheProbeCouldNotRead) {
-  struct Case {
-    bool replaceDocumented;
-    bool unreadable;
-    bool existed;
-    OnExisting expected;
-  };
-  const Case cases[] = {
-      {false, false, false, OnExisting::Refuse},   {false, false, true, OnExisting::Refuse},
-      {false, true, true, OnExisting::Replace},    {true, false, false, OnExisting::Replace},
-      {true, false, true, OnExisting::Replace},    {true, true, true, OnExisting::Replace},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "documented " << c.replaceDocumented << ", unreadable " << c.unreadable
-                                      << ", existed " << c.existed);
-    EXPECT_EQ(OnExistingFor(c.replaceDocumented, Probed(c.unreadable, c.existed)), c.expected);
-  }
+TEST(OnExistingFor, ReplacesOnlyWhereDocumented) {
+  EXPECT_EQ(OnExistingFor(true), OnExisting::Replace);
+  EXPECT_EQ(OnExistingFor(false), OnExisting::Refuse);
 }
 
 TEST(CompletedFile, SaysExistsOnlyForARefusedNameThatHeldAFileFromTheStart) {
@@ -84,7 +64,7 @@ TEST(CompletedFile, SaysExistsOnlyForARefusedNameThatHeldAFileFromTheStart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    Status completed = CompletedFile(c.finished, path, Probed(false, c.existed));
+    Status completed = CompletedFile(c.finished, path, Probed(c.existed));
     EXPECT_EQ(completed.code(), c.code);
     EXPECT_EQ(completed.message(), c.message);
   }
