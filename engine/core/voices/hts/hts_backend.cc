@@ -12,6 +12,7 @@
 #include "voices/hts/english_front_end.h"
 #include "voices/flite/flite_error_interposition.h"
 #include "voices/hts/hts_labels.h"
+#include "voices/hts/hts_vocoder.h"
 
 #ifndef ORVTTS_HTS_VOICE
 #error "ORVTTS_HTS_VOICE must be defined by the build"
@@ -87,6 +88,10 @@ class LoadedEngine {
     if (HTS_Engine_get_sampling_frequency(&engine_) != static_cast<size_t>(kHtsSampleRate)) {
       return Status::Fail(ErrorCode::Synthesis, "the HTS voice file \"" + path + "\" is not a 32000 Hz voice");
     }
+    if (!HtsVocoderSpeaks(engine_)) {
+      return Status::Fail(ErrorCode::Synthesis,
+                          "the HTS voice file \"" + path + "\" is not a voice of mel-cepstrum and log F0 alone");
+    }
     return Status::Ok();
   }
 
@@ -95,12 +100,14 @@ class LoadedEngine {
     std::vector<char*> lines;
     for (const std::string& label : labels) lines.push_back(const_cast<char*>(label.c_str()));
     TakeHtsMessages();
-    bool spoken = HTS_Engine_synthesize_from_strings(&engine_, lines.data(), lines.size());
+    // hts_engine up to the parameters, our vocoder for the waveform.
+    bool spoken = HTS_Engine_generate_state_sequence_from_strings(&engine_, lines.data(), lines.size()) &&
+                  HTS_Engine_generate_parameter_sequence(&engine_);
     if (spoken) {
-      size_t count = HTS_Engine_get_nsamples(&engine_);
-      samples->reserve(samples->size() + count);
-      for (size_t i = 0; i < count; ++i) {
-        double value = std::round(HTS_Engine_get_generated_speech(&engine_, i));
+      HtsVocode(GeneratedParameters(engine_, &logF0_), FastestVocoderPath(), &waveform_);
+      samples->reserve(samples->size() + waveform_.size());
+      for (double sample : waveform_) {
+        double value = std::round(sample);
         samples->push_back(static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value));
       }
     }
@@ -115,6 +122,8 @@ class LoadedEngine {
 
  private:
   HTS_Engine engine_;
+  std::vector<double> logF0_;    // the last sentence's, kept for the next
+  std::vector<double> waveform_;
 };
 
 // This thread's engines, by voice file, loaded on first use and kept until
