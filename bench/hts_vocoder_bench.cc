@@ -75,42 +75,59 @@ struct Speed {
 Speed Faster(const Speed& a, const Speed& b) { return a.cpuSeconds == 0 || b.x() > a.x() ? b : a; }
 
 // The vocoders alone, one core: each sentence's parameters generated once,
-// then every vocoder timed on them.
+// then every vocoder timed on them; side by side, sentences go two by two.
 void VocoderAlone(HTS_Engine* engine, std::vector<std::vector<std::string>> labels) {
-  enum { kTheirs, kPlain, kAvx2, kCount };
-  Speed best[kCount];
+  std::vector<orvtts::HtsVocoderInput> inputs;
+  Speed theirs;
   for (int run = 0; run < kRuns; ++run) {
-    Speed speed[kCount];
+    Speed speed;
     for (std::vector<std::string>& sentence : labels) {
       std::vector<char*> lines = Lines(sentence);
       if (!HTS_Engine_generate_state_sequence_from_strings(engine, lines.data(), lines.size()) ||
           !HTS_Engine_generate_parameter_sequence(engine)) {
         continue;
       }
-      std::vector<double> logF0, samples;
-      orvtts::HtsVocoderInput input = orvtts::GeneratedParameters(*engine, &logF0);
-      double seconds = double(input.frames * input.framePeriod) / input.sampleRate;
-      for (int path : {kPlain, kAvx2}) {
-        if (path == kAvx2 && !orvtts::Avx2Available()) continue;
-        double start = ThreadCpuSeconds();
-        orvtts::HtsVocode(input, path == kAvx2 ? orvtts::VocoderPath::kAvx2 : orvtts::VocoderPath::kPlain, &samples);
-        speed[path].cpuSeconds += ThreadCpuSeconds() - start;
-        speed[path].audioSeconds += seconds;
-      }
+      if (run == 0) inputs.push_back(orvtts::GeneratedParameters(*engine));
       double start = ThreadCpuSeconds();
       HTS_Engine_generate_sample_sequence(engine);
-      speed[kTheirs].cpuSeconds += ThreadCpuSeconds() - start;
-      speed[kTheirs].audioSeconds += seconds;
+      speed.cpuSeconds += ThreadCpuSeconds() - start;
+      speed.audioSeconds += double(HTS_Engine_get_nsamples(engine)) / 32000;
       HTS_Engine_refresh(engine);
     }
-    for (int i = 0; i < kCount; ++i) best[i] = Faster(best[i], speed[i]);
+    theirs = Faster(theirs, speed);
   }
-  std::printf("Vocoder alone, one core (%zu sentences, %.1f s of audio):\n", labels.size(), best[kTheirs].audioSeconds);
-  std::printf("  %-34s %8s %12s\n", "vocoder", "x real", "vs hts_engine");
-  const char* names[kCount] = {"hts_engine 1.10", "ours, plain", "ours, AVX2"};
-  for (int i = 0; i < kCount; ++i) {
-    if (best[i].cpuSeconds == 0) continue;
-    std::printf("  %-34s %8.1f %11.2fx\n", names[i], best[i].x(), best[i].x() / best[kTheirs].x());
+  std::printf("Vocoder alone, one core (%zu sentences, %.1f s of audio):\n", inputs.size(), theirs.audioSeconds);
+  std::printf("  %-40s %8s %14s\n", "vocoder", "x real", "vs hts_engine");
+  std::printf("  %-40s %8.1f %13.2fx\n", "hts_engine 1.10", theirs.x(), 1.0);
+  struct Row {
+    const char* name;
+    orvtts::VocoderPath path;
+    bool sideBySide;
+  };
+  const Row rows[] = {{"ours, plain", orvtts::VocoderPath::kPlain, false},
+                      {"ours, AVX2", orvtts::VocoderPath::kAvx2, false},
+                      {"ours, plain, two sentences side by side", orvtts::VocoderPath::kPlain, true},
+                      {"ours, AVX2, two sentences side by side", orvtts::VocoderPath::kAvx2, true}};
+  for (const Row& row : rows) {
+    if (row.path == orvtts::VocoderPath::kAvx2 && !orvtts::Avx2Available()) continue;
+    Speed best;
+    for (int run = 0; run < kRuns; ++run) {
+      Speed speed;
+      std::vector<double> first, second;
+      double start = ThreadCpuSeconds();
+      for (size_t i = 0; i < inputs.size(); i += row.sideBySide ? 2 : 1) {
+        if (row.sideBySide && i + 1 < inputs.size()) {
+          orvtts::HtsVocodeTwo(inputs[i], inputs[i + 1], row.path, &first, &second);
+          speed.audioSeconds += double(first.size() + second.size()) / inputs[i].sampleRate;
+        } else {
+          orvtts::HtsVocode(inputs[i], row.path, &first);
+          speed.audioSeconds += double(first.size()) / inputs[i].sampleRate;
+        }
+      }
+      speed.cpuSeconds = ThreadCpuSeconds() - start;
+      best = Faster(best, speed);
+    }
+    std::printf("  %-40s %8.1f %13.2fx\n", row.name, best.x(), best.x() / theirs.x());
   }
 }
 

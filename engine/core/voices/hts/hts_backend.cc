@@ -90,29 +90,44 @@ class LoadedEngine {
     }
     if (!HtsVocoderSpeaks(engine_)) {
       return Status::Fail(ErrorCode::Synthesis,
-                          "the HTS voice file \"" + path + "\" is not a voice of mel-cepstrum and log F0 alone");
+                          "the HTS voice file \"" + path + "\" is not a mel-cepstral voice (mel-cepstrum, log F0 and at most a low-pass filter)");
     }
     return Status::Ok();
   }
 
-  // Speaks one sentence's labels, appending its samples.
-  Status Speak(const std::vector<std::string>& labels, std::vector<int16_t>* samples) {
+  // Speaks each sentence's labels, in order, appending their samples:
+  // hts_engine generates the parameters, our vocoder the waveform, two
+  // sentences at a time side by side.
+  Status Speak(const std::vector<std::vector<std::string>>& sentences, std::vector<int16_t>* samples) {
+    std::vector<HtsVocoderInput> pair;
+    for (size_t i = 0; i < sentences.size(); ++i) {
+      pair.emplace_back();
+      Status status = Generate(sentences[i], &pair.back());
+      if (!status.ok()) return status;
+      if (pair.size() == 2 || i + 1 == sentences.size()) {
+        if (pair.size() == 2) {
+          HtsVocodeTwo(pair[0], pair[1], FastestVocoderPath(), &waveforms_[0], &waveforms_[1]);
+        } else {
+          HtsVocode(pair[0], FastestVocoderPath(), &waveforms_[0]);
+        }
+        for (size_t k = 0; k < pair.size(); ++k) AppendRounded(waveforms_[k], samples);
+        pair.clear();
+      }
+    }
+    return Status::Ok();
+  }
+
+ private:
+  // One sentence's parameters.
+  Status Generate(const std::vector<std::string>& labels, HtsVocoderInput* parameters) {
     std::vector<char*> lines;
     for (const std::string& label : labels) lines.push_back(const_cast<char*>(label.c_str()));
     TakeHtsMessages();
-    // hts_engine up to the parameters, our vocoder for the waveform.
-    bool spoken = HTS_Engine_generate_state_sequence_from_strings(&engine_, lines.data(), lines.size()) &&
-                  HTS_Engine_generate_parameter_sequence(&engine_);
-    if (spoken) {
-      HtsVocode(GeneratedParameters(engine_, &logF0_), FastestVocoderPath(), &waveform_);
-      samples->reserve(samples->size() + waveform_.size());
-      for (double sample : waveform_) {
-        double value = std::round(sample);
-        samples->push_back(static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value));
-      }
-    }
+    bool generated = HTS_Engine_generate_state_sequence_from_strings(&engine_, lines.data(), lines.size()) &&
+                     HTS_Engine_generate_parameter_sequence(&engine_);
+    if (generated) *parameters = GeneratedParameters(engine_);
     HTS_Engine_refresh(&engine_);
-    if (!spoken) {
+    if (!generated) {
       std::string reason = TakeHtsMessages();
       return Status::Fail(ErrorCode::Synthesis,
                           "the HTS voice failed to speak" + (reason.empty() ? "" : ": " + reason));
@@ -120,10 +135,16 @@ class LoadedEngine {
     return Status::Ok();
   }
 
- private:
+  static void AppendRounded(const std::vector<double>& waveform, std::vector<int16_t>* samples) {
+    samples->reserve(samples->size() + waveform.size());
+    for (double sample : waveform) {
+      double value = std::round(sample);
+      samples->push_back(static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value));
+    }
+  }
+
   HTS_Engine engine_;
-  std::vector<double> logF0_;    // the last sentence's, kept for the next
-  std::vector<double> waveform_;
+  std::vector<double> waveforms_[2];  // kept from sentence to sentence
 };
 
 // This thread's engines, by voice file, loaded on first use and kept until
@@ -160,11 +181,13 @@ class HtsVoice : public BackendVoice {
     if (engine == nullptr) return status;
     std::vector<Utterance> sentences;
     status = AnalyseEnglish(text, &sentences);
-    for (size_t i = 0; status.ok() && i < sentences.size(); ++i) {
-      std::vector<std::string> labels = HtsLabels(sentences[i].get());
-      if (!labels.empty()) status = engine->Speak(labels, samples);
+    if (!status.ok()) return status;
+    std::vector<std::vector<std::string>> labels;
+    for (const Utterance& sentence : sentences) {
+      labels.push_back(HtsLabels(sentence.get()));
+      if (labels.back().empty()) labels.pop_back();
     }
-    return status;
+    return engine->Speak(labels, samples);
   }
 
  private:
