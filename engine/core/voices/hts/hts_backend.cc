@@ -3,7 +3,6 @@
 #include <HTS_engine.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -137,10 +136,17 @@ class LoadedEngine {
 
   static void AppendRounded(const std::vector<double>& waveform, std::vector<int16_t>* samples) {
     samples->reserve(samples->size() + waveform.size());
-    for (double sample : waveform) {
-      double value = std::round(sample);
-      samples->push_back(static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value));
-    }
+    for (double x : waveform) samples->push_back(Rounded(x));
+  }
+
+  // x rounded half away from zero (std::round) into the 16-bit range, without
+  // a call per sample: within the range, x less its integer part is exact.
+  static int16_t Rounded(double x) {
+    if (x >= 32767.5) return 32767;
+    if (!(x > -32768.5)) return -32768;
+    int whole = static_cast<int>(x);  // toward zero
+    double rest = x - whole;
+    return static_cast<int16_t>(whole + (rest >= 0.5 ? 1 : rest <= -0.5 ? -1 : 0));
   }
 
   HTS_Engine engine_;

@@ -275,7 +275,7 @@ class SentenceVocoder {
         step_(m_ + 1),
         spectrum_(m_ + 1),
         excitation_(input.framePeriod) {
-    samples->assign(input.frames * input.framePeriod, 0.0);
+    samples->resize(input.frames * input.framePeriod);  // every sample is written
     out_ = samples->data();
     state_.sections.assign(4 * (m_ + 1), 0.0);
     state_.fifth.assign(m_ + 1, 0.0);
