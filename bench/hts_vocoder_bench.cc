@@ -1,15 +1,15 @@
 // The speed of the HTS voice slt-hts, in seconds of audio per CPU second (x
-// real time): the vocoder alone (hts_engine 1.10's own against ours, plain
-// and AVX2, on the same generated parameters), then end to end (text to
-// 16-bit samples at 32000 Hz: with hts_engine's vocoder, and the voice as the
-// engines speak it) against Flite's rms on the same sentences, on one core
-// and on every core.
+// real time): the vocoder alone (hts_engine 1.10's own against ours on the
+// same generated parameters: plain, AVX2, two sentences side by side), then
+// end to end (text to 16-bit samples at 32000 Hz: with hts_engine's
+// vocoder, and the voice as the engines speak it) against Flite's rms on the
+// same prompts; each on one core and on every core. CPU is each thread's
+// own, counted from a common start once every thread has loaded its voice.
 //
 //   hts_vocoder_bench PROMPTS [COUNT]   the first COUNT lines (default 100)
 #include <HTS_engine.h>
 #include <sys/sysinfo.h>
 
-#include <algorithm>
 #include <barrier>
 #include <chrono>
 #include <cmath>
@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,8 +48,72 @@ bool ReadPrompts(const char* path, size_t count, std::vector<std::string>* promp
   return !prompts->empty();
 }
 
-// Every sentence's labels, for all prompts.
-std::vector<std::vector<std::string>> SentenceLabels(const std::vector<std::string>& prompts) {
+struct Speed {
+  double audioSeconds = 0;
+  double cpuSeconds = 0;
+  double x() const { return cpuSeconds > 0 ? audioSeconds / cpuSeconds : 0; }
+};
+
+using Prompts = std::vector<std::string>;
+using Start = std::barrier<>;
+
+// One way of speaking a thread's share of the prompts: it prepares untimed
+// (loads, generates what it does not time), waits at start, then times what
+// it measures.
+using Way = std::function<Speed(const Prompts& share, Start& start)>;
+
+struct Measured {
+  Speed speed;  // CPU summed over the threads
+  double wallSeconds = 0;
+};
+
+// way on threads threads at once, the prompts dealt out among them; the
+// fastest of kRuns.
+Measured OnThreads(const Way& way, const Prompts& prompts, int threads) {
+  std::vector<Prompts> shares(threads);
+  for (size_t i = 0; i < prompts.size(); ++i) shares[i % threads].push_back(prompts[i]);
+  Measured best;
+  for (int run = 0; run < kRuns; ++run) {
+    std::vector<Speed> speeds(threads);
+    Start start(threads + 1);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+      workers.emplace_back([&, t] { speeds[t] = way(shares[t], start); });
+    }
+    start.arrive_and_wait();
+    auto wallStart = std::chrono::steady_clock::now();
+    for (std::thread& worker : workers) worker.join();
+    Measured measured;
+    measured.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    for (const Speed& speed : speeds) {
+      measured.speed.audioSeconds += speed.audioSeconds;
+      measured.speed.cpuSeconds += speed.cpuSeconds;
+    }
+    if (best.speed.cpuSeconds == 0 || measured.speed.x() > best.speed.x()) best = measured;
+  }
+  return best;
+}
+
+// This thread's own hts_engine with the voice loaded.
+HTS_Engine* EngineOfThisThread() {
+  struct Loaded {
+    HTS_Engine engine;
+    Loaded() {
+      HTS_Engine_initialize(&engine);
+      char* voices[] = {const_cast<char*>(orvtts::DefaultHtsVoicePath())};
+      if (!HTS_Engine_load(&engine, voices, 1)) {
+        std::fprintf(stderr, "cannot load %s\n", voices[0]);
+        std::exit(1);
+      }
+    }
+    ~Loaded() { HTS_Engine_clear(&engine); }
+  };
+  thread_local Loaded loaded;
+  return &loaded.engine;
+}
+
+// Every sentence's labels.
+std::vector<std::vector<std::string>> SentenceLabels(const Prompts& prompts) {
   std::vector<std::vector<std::string>> labels;
   for (const std::string& prompt : prompts) {
     std::vector<orvtts::Utterance> sentences;
@@ -60,209 +126,176 @@ std::vector<std::vector<std::string>> SentenceLabels(const std::vector<std::stri
   return labels;
 }
 
-std::vector<char*> Lines(std::vector<std::string>& labels) {
+bool GenerateParameters(HTS_Engine* engine, std::vector<std::string>& labels) {
   std::vector<char*> lines;
   for (std::string& label : labels) lines.push_back(label.data());
-  return lines;
+  return HTS_Engine_generate_state_sequence_from_strings(engine, lines.data(), lines.size()) &&
+         HTS_Engine_generate_parameter_sequence(engine);
 }
 
-struct Speed {
-  double audioSeconds = 0;
-  double cpuSeconds = 0;
-  double x() const { return cpuSeconds > 0 ? audioSeconds / cpuSeconds : 0; }
-};
-
-Speed Faster(const Speed& a, const Speed& b) { return a.cpuSeconds == 0 || b.x() > a.x() ? b : a; }
-
-// The vocoders alone, one core: each sentence's parameters generated once,
-// then every vocoder timed on them; side by side, sentences go two by two.
-void VocoderAlone(HTS_Engine* engine, std::vector<std::vector<std::string>> labels) {
-  std::vector<orvtts::HtsVocoderInput> inputs;
-  Speed theirs;
-  for (int run = 0; run < kRuns; ++run) {
-    Speed speed;
-    for (std::vector<std::string>& sentence : labels) {
-      std::vector<char*> lines = Lines(sentence);
-      if (!HTS_Engine_generate_state_sequence_from_strings(engine, lines.data(), lines.size()) ||
-          !HTS_Engine_generate_parameter_sequence(engine)) {
-        continue;
-      }
-      if (run == 0) inputs.push_back(orvtts::GeneratedParameters(*engine));
-      double start = ThreadCpuSeconds();
+// hts_engine's vocoder, each sentence's parameters generated untimed.
+Speed HtsEngineVocoder(const Prompts& share, Start& start) {
+  HTS_Engine* engine = EngineOfThisThread();
+  std::vector<std::vector<std::string>> labels = SentenceLabels(share);
+  start.arrive_and_wait();
+  Speed speed;
+  for (std::vector<std::string>& sentence : labels) {
+    if (GenerateParameters(engine, sentence)) {
+      double begin = ThreadCpuSeconds();
       HTS_Engine_generate_sample_sequence(engine);
-      speed.cpuSeconds += ThreadCpuSeconds() - start;
-      speed.audioSeconds += double(HTS_Engine_get_nsamples(engine)) / 32000;
+      speed.cpuSeconds += ThreadCpuSeconds() - begin;
+      speed.audioSeconds += double(HTS_Engine_get_nsamples(engine)) / HTS_Engine_get_sampling_frequency(engine);
+    }
+    HTS_Engine_refresh(engine);
+  }
+  return speed;
+}
+
+// Ours on path, the sentences one by one or two by two side by side.
+Way OurVocoder(orvtts::VocoderPath path, bool sideBySide) {
+  return [=](const Prompts& share, Start& start) {
+    HTS_Engine* engine = EngineOfThisThread();
+    std::vector<orvtts::HtsVocoderInput> inputs;
+    for (std::vector<std::string>& labels : SentenceLabels(share)) {
+      if (GenerateParameters(engine, labels)) inputs.push_back(orvtts::GeneratedParameters(*engine));
       HTS_Engine_refresh(engine);
     }
-    theirs = Faster(theirs, speed);
-  }
-  std::printf("Vocoder alone, one core (%zu sentences, %.1f s of audio):\n", inputs.size(), theirs.audioSeconds);
-  std::printf("  %-40s %8s %14s\n", "vocoder", "x real", "vs hts_engine");
-  std::printf("  %-40s %8.1f %13.2fx\n", "hts_engine 1.10", theirs.x(), 1.0);
-  struct Row {
-    const char* name;
-    orvtts::VocoderPath path;
-    bool sideBySide;
+    start.arrive_and_wait();
+    Speed speed;
+    std::vector<double> first, second;
+    double begin = ThreadCpuSeconds();
+    for (size_t i = 0; i < inputs.size(); i += sideBySide ? 2 : 1) {
+      if (sideBySide && i + 1 < inputs.size()) {
+        orvtts::HtsVocodeTwo(inputs[i], inputs[i + 1], path, &first, &second);
+        speed.audioSeconds += double(first.size() + second.size()) / inputs[i].sampleRate;
+      } else {
+        orvtts::HtsVocode(inputs[i], path, &first);
+        speed.audioSeconds += double(first.size()) / inputs[i].sampleRate;
+      }
+    }
+    speed.cpuSeconds = ThreadCpuSeconds() - begin;
+    return speed;
   };
-  const Row rows[] = {{"ours, plain", orvtts::VocoderPath::kPlain, false},
-                      {"ours, AVX2", orvtts::VocoderPath::kAvx2, false},
-                      {"ours, plain, two sentences side by side", orvtts::VocoderPath::kPlain, true},
-                      {"ours, AVX2, two sentences side by side", orvtts::VocoderPath::kAvx2, true}};
-  for (const Row& row : rows) {
-    if (row.path == orvtts::VocoderPath::kAvx2 && !orvtts::Avx2Available()) continue;
-    Speed best;
-    for (int run = 0; run < kRuns; ++run) {
-      Speed speed;
-      std::vector<double> first, second;
-      double start = ThreadCpuSeconds();
-      for (size_t i = 0; i < inputs.size(); i += row.sideBySide ? 2 : 1) {
-        if (row.sideBySide && i + 1 < inputs.size()) {
-          orvtts::HtsVocodeTwo(inputs[i], inputs[i + 1], row.path, &first, &second);
-          speed.audioSeconds += double(first.size() + second.size()) / inputs[i].sampleRate;
-        } else {
-          orvtts::HtsVocode(inputs[i], row.path, &first);
-          speed.audioSeconds += double(first.size()) / inputs[i].sampleRate;
+}
+
+// Text to 16-bit samples through hts_engine's whole synthesis, as the HTS
+// voice spoke before it had a vocoder of its own.
+Speed EndToEndWithHtsEnginesVocoder(const Prompts& share, Start& start) {
+  HTS_Engine* engine = EngineOfThisThread();
+  SentenceLabels({share.front()});  // the front end's first use
+  start.arrive_and_wait();
+  Speed speed;
+  double begin = ThreadCpuSeconds();
+  for (const std::string& prompt : share) {
+    std::vector<int16_t> samples;
+    for (std::vector<std::string>& labels : SentenceLabels({prompt})) {
+      std::vector<char*> lines;
+      for (std::string& label : labels) lines.push_back(label.data());
+      if (HTS_Engine_synthesize_from_strings(engine, lines.data(), lines.size())) {
+        for (size_t i = 0; i < HTS_Engine_get_nsamples(engine); ++i) {
+          double value = std::round(HTS_Engine_get_generated_speech(engine, i));
+          samples.push_back(static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value));
         }
       }
-      speed.cpuSeconds = ThreadCpuSeconds() - start;
-      best = Faster(best, speed);
-    }
-    std::printf("  %-40s %8.1f %13.2fx\n", row.name, best.x(), best.x() / theirs.x());
-  }
-}
-
-// Text to 16-bit samples with hts_engine's whole synthesis, as the HTS voice
-// spoke before it had a vocoder of its own.
-Speed EndToEndWithHtsEnginesVocoder(HTS_Engine* engine, const std::vector<std::string>& prompts) {
-  Speed speed;
-  double start = ThreadCpuSeconds();
-  for (const std::string& prompt : prompts) {
-    std::vector<orvtts::Utterance> sentences;
-    if (!orvtts::AnalyseEnglish(prompt, &sentences).ok()) continue;
-    std::vector<int16_t> samples;
-    for (orvtts::Utterance& sentence : sentences) {
-      std::vector<std::string> labels = orvtts::HtsLabels(sentence.get());
-      std::vector<char*> lines = Lines(labels);
-      if (lines.empty() || !HTS_Engine_synthesize_from_strings(engine, lines.data(), lines.size())) continue;
-      for (size_t i = 0; i < HTS_Engine_get_nsamples(engine); ++i) {
-        double value = std::round(HTS_Engine_get_generated_speech(engine, i));
-        samples.push_back(static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0)));
-      }
       HTS_Engine_refresh(engine);
     }
-    speed.audioSeconds += samples.size() / 32000.0;
+    speed.audioSeconds += samples.size() / double(HTS_Engine_get_sampling_frequency(engine));
   }
-  speed.cpuSeconds = ThreadCpuSeconds() - start;
+  speed.cpuSeconds = ThreadCpuSeconds() - begin;
   return speed;
 }
 
-// A backend voice speaking every prompt in this thread, as the engines do.
-Speed EndToEnd(const orvtts::BackendVoice& voice, const std::vector<std::string>& prompts) {
-  Speed speed;
-  double start = ThreadCpuSeconds();
-  for (const std::string& prompt : prompts) {
+// A backend voice as the engines speak with it.
+Way EndToEnd(const char* voiceName) {
+  return [=](const Prompts& share, Start& start) {
+    orvtts::SpeakingVoice found;
+    if (!orvtts::VoiceRegistry::Get().Find(voiceName, "", &found).ok()) {
+      std::fprintf(stderr, "no voice %s\n", voiceName);
+      std::exit(1);
+    }
+    const orvtts::BackendVoice& voice = *found.backend;
     std::vector<int16_t> samples;
-    if (!voice.Synthesize(prompt, &samples).ok()) continue;
-    speed.audioSeconds += double(samples.size()) / voice.sampleRate();
-  }
-  speed.cpuSeconds = ThreadCpuSeconds() - start;
-  return speed;
+    voice.Synthesize(share.front(), &samples);  // loads what the voice loads on first use
+    start.arrive_and_wait();
+    Speed speed;
+    double begin = ThreadCpuSeconds();
+    for (const std::string& prompt : share) {
+      samples.clear();
+      if (voice.Synthesize(prompt, &samples).ok()) speed.audioSeconds += double(samples.size()) / voice.sampleRate();
+    }
+    speed.cpuSeconds = ThreadCpuSeconds() - begin;
+    return speed;
+  };
 }
 
-// The same, the prompts shared among threads (each prompt spoken once).
-// Every thread first speaks one prompt untimed, loading its hts_engine; CPU
-// is the sum of the threads' own from the common start.
-struct ManySpeed {
-  Speed perCore;
-  double wallSeconds = 0;
+// The prompts joined two to a message.
+Prompts TwoToAMessage(const Prompts& prompts) {
+  Prompts joined;
+  for (size_t i = 0; i < prompts.size(); i += 2) {
+    joined.push_back(i + 1 < prompts.size() ? prompts[i] + " " + prompts[i + 1] : prompts[i]);
+  }
+  return joined;
+}
+
+struct Row {
+  const char* name;
+  Way way;
+  bool twoToAMessage;
 };
 
-ManySpeed EndToEndOnThreads(const orvtts::BackendVoice& voice, const std::vector<std::string>& prompts, int threads) {
-  std::vector<Speed> speeds(threads);
-  std::barrier ready(threads + 1);
-  std::vector<std::thread> workers;
-  for (int t = 0; t < threads; ++t) {
-    workers.emplace_back([&, t] {
-      std::vector<int16_t> samples;
-      voice.Synthesize(prompts[t % prompts.size()], &samples);
-      ready.arrive_and_wait();
-      double start = ThreadCpuSeconds();
-      for (size_t i = t; i < prompts.size(); i += threads) {
-        samples.clear();
-        if (voice.Synthesize(prompts[i], &samples).ok()) speeds[t].audioSeconds += double(samples.size()) / voice.sampleRate();
-      }
-      speeds[t].cpuSeconds = ThreadCpuSeconds() - start;
-    });
+// Every row on one core and on cores, x real time per core and the ratio
+// to the first row; returns the rows on one core.
+std::vector<Measured> PrintTable(const char* title, std::span<const Row> rows, const Prompts& prompts, int cores) {
+  std::printf("%s\n", title);
+  std::printf("  %-46s %9s %9s %9s %9s %11s\n", "x real time", "1 core", "ratio", "per core", "ratio", "all, wall");
+  double first[2] = {0, 0};
+  std::vector<Measured> oneCore;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const Row& row = rows[r];
+    const Prompts& spoken = row.twoToAMessage ? TwoToAMessage(prompts) : prompts;
+    Measured one = OnThreads(row.way, spoken, 1);
+    Measured all = OnThreads(row.way, spoken, cores);
+    if (r == 0) {
+      first[0] = one.speed.x();
+      first[1] = all.speed.x();
+    }
+    std::printf("  %-46s %9.1f %8.2fx %9.1f %8.2fx %10.1fx\n", row.name, one.speed.x(), one.speed.x() / first[0],
+                all.speed.x(), all.speed.x() / first[1], all.speed.audioSeconds / all.wallSeconds);
+    oneCore.push_back(one);
   }
-  ready.arrive_and_wait();
-  auto wallStart = std::chrono::steady_clock::now();
-  for (std::thread& worker : workers) worker.join();
-  ManySpeed speed;
-  speed.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  for (const Speed& thread : speeds) {
-    speed.perCore.audioSeconds += thread.audioSeconds;
-    speed.perCore.cpuSeconds += thread.cpuSeconds;
-  }
-  return speed;
-}
-
-const orvtts::BackendVoice* Voice(const char* name) {
-  orvtts::SpeakingVoice found;
-  if (!orvtts::VoiceRegistry::Get().Find(name, "", &found).ok()) return nullptr;
-  return found.backend;
+  return oneCore;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  std::vector<std::string> prompts;
+  Prompts prompts;
   if (argc < 2 || argc > 3 || !ReadPrompts(argv[1], argc == 3 ? std::strtoul(argv[2], nullptr, 10) : 100, &prompts)) {
     std::fprintf(stderr, "usage: %s PROMPTS [COUNT]\n", argv[0]);
     return 2;
   }
-  HTS_Engine engine;
-  HTS_Engine_initialize(&engine);
-  char* voices[] = {const_cast<char*>(orvtts::DefaultHtsVoicePath())};
-  const orvtts::BackendVoice* hts = Voice("slt-hts");
-  const orvtts::BackendVoice* rms = Voice("rms");
-  if (!HTS_Engine_load(&engine, voices, 1) || hts == nullptr || rms == nullptr) {
-    std::fprintf(stderr, "cannot load the voices\n");
-    return 1;
-  }
   int cores = get_nprocs();
   std::printf("slt-hts, x real time (seconds of audio per CPU second), %zu prompts of %s\n", prompts.size(), argv[1]);
-  std::printf("cores used: 1, then %d (of %d online); AVX2 %s\n\n", cores, cores,
-              orvtts::Avx2Available() ? "available" : "not available");
-  VocoderAlone(&engine, SentenceLabels(prompts));
-
-  EndToEnd(*hts, prompts);  // loads this thread's hts_engine and the front end
-  EndToEnd(*rms, prompts);
-  Speed theirs, ours, flite;
-  for (int run = 0; run < kRuns; ++run) {
-    theirs = Faster(theirs, EndToEndWithHtsEnginesVocoder(&engine, prompts));
-    ours = Faster(ours, EndToEnd(*hts, prompts));
-    flite = Faster(flite, EndToEnd(*rms, prompts));
-  }
-  HTS_Engine_clear(&engine);
-  std::printf("\nEnd to end, text to 16-bit samples, one core (%.1f s of slt-hts audio, %.1f s of rms):\n",
-              ours.audioSeconds, flite.audioSeconds);
-  std::printf("  %-34s %8s %10s\n", "", "x real", "CPU s");
-  std::printf("  %-34s %8.1f %10.3f\n", "slt-hts with hts_engine's vocoder", theirs.x(), theirs.cpuSeconds);
-  std::printf("  %-34s %8.1f %10.3f\n", "slt-hts with ours", ours.x(), ours.cpuSeconds);
-  std::printf("  %-34s %8.1f %10.3f\n", "rms (Flite)", flite.x(), flite.cpuSeconds);
-  std::printf("  ours over hts_engine's: %.2fx; slt-hts CPU over rms CPU, same prompts: %.2f (goal: at most 1)\n",
-              ours.x() / theirs.x(), ours.cpuSeconds / flite.cpuSeconds);
-
-  std::printf("\nEnd to end on %d threads, the prompts shared among them (CPU: the threads' own):\n", cores);
-  std::printf("  %-34s %8s %10s %14s\n", "", "x real", "wall s", "x real, wall");
-  for (const orvtts::BackendVoice* voice : {hts, rms}) {
-    ManySpeed best;
-    for (int run = 0; run < kRuns; ++run) {
-      ManySpeed measured = EndToEndOnThreads(*voice, prompts, cores);
-      if (best.wallSeconds == 0 || measured.perCore.x() > best.perCore.x()) best = measured;
-    }
-    std::printf("  %-34s %8.1f %10.3f %14.1f\n", (voice == hts ? "slt-hts, per core" : "rms, per core"),
-                best.perCore.x(), best.wallSeconds, best.perCore.audioSeconds / best.wallSeconds);
-  }
+  std::printf("cores used: 1, then %d (of %d online); AVX2 %s; fastest of %d runs\n\n", cores, cores,
+              orvtts::Avx2Available() ? "available" : "not available", kRuns);
+  using orvtts::VocoderPath;
+  const Row vocoders[] = {
+      {"hts_engine 1.10", HtsEngineVocoder, false},
+      {"ours, plain", OurVocoder(VocoderPath::kPlain, false), false},
+      {"ours, AVX2", OurVocoder(VocoderPath::kAvx2, false), false},
+      {"ours, plain, two sentences side by side", OurVocoder(VocoderPath::kPlain, true), false},
+      {"ours, AVX2, two sentences side by side", OurVocoder(VocoderPath::kAvx2, true), false},
+  };
+  PrintTable("Vocoder alone, on the same generated parameters:", vocoders, prompts, cores);
+  const Row endToEnd[] = {
+      {"slt-hts with hts_engine's vocoder", EndToEndWithHtsEnginesVocoder, false},
+      {"slt-hts (ours)", EndToEnd("slt-hts"), false},
+      {"slt-hts, two prompts a message (side by side)", EndToEnd("slt-hts"), true},
+      {"rms (Flite)", EndToEnd("rms"), false},
+  };
+  std::printf("\n");
+  std::vector<Measured> measured = PrintTable("End to end, text to 16-bit samples:", endToEnd, prompts, cores);
+  std::printf("  CPU of slt-hts over rms on the same prompts, one core: %.2f (goal: at most 1)\n",
+              measured[1].speed.cpuSeconds / measured[3].speed.cpuSeconds);
   return 0;
 }
