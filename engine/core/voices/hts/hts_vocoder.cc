@@ -166,7 +166,6 @@ __attribute__((always_inline)) inline double FilterStage1(double x, double b1, d
   return out;
 }
 
-
 // N filters (one per sentence, N = 1 or 2) through one sample each: x[s] in,
 // out. Every section reads what the one before it gave at the last sample,
 // so the five of a filter run side by side, and two filters' chains
@@ -437,14 +436,6 @@ __attribute__((always_inline)) inline void VocodeFrames(SentenceVocoder* const (
   }
 }
 
-// Two sentences side by side while both last, then the longer alone.
-__attribute__((always_inline)) inline void VocodeSideBySide(SentenceVocoder* first, SentenceVocoder* second) {
-  SentenceVocoder* const both[2] = {first, second};
-  VocodeFrames<2>(both);
-  SentenceVocoder* const rest[1] = {first->finished() ? second : first};
-  VocodeFrames<1>(rest);
-}
-
 __attribute__((target("avx2"))) void VocodeAvx2(SentenceVocoder* sentence) {
   SentenceVocoder* const one[1] = {sentence};
   VocodeFrames<1>(one);
@@ -453,10 +444,13 @@ void VocodePlain(SentenceVocoder* sentence) {
   SentenceVocoder* const one[1] = {sentence};
   VocodeFrames<1>(one);
 }
+// Two sentences side by side while both last, then the longer alone.
 __attribute__((target("avx2"))) void VocodeTwoAvx2(SentenceVocoder* first, SentenceVocoder* second) {
-  VocodeSideBySide(first, second);
+  SentenceVocoder* const both[2] = {first, second};
+  VocodeFrames<2>(both);
+  SentenceVocoder* const rest[1] = {first->finished() ? second : first};
+  VocodeFrames<1>(rest);
 }
-void VocodeTwoPlain(SentenceVocoder* first, SentenceVocoder* second) { VocodeSideBySide(first, second); }
 
 bool UseAvx2(VocoderPath path) { return path == VocoderPath::kAvx2 && Avx2Available(); }
 
@@ -514,20 +508,19 @@ void HtsVocode(const HtsVocoderInput& input, VocoderPath path, std::vector<doubl
   }
 }
 
+// In SSE2 pairs two sentences side by side are slower than one after the
+// other (measured: 88 against 94 times real time), so only AVX2 pairs them.
 void HtsVocodeTwo(const HtsVocoderInput& first, const HtsVocoderInput& second, VocoderPath path,
                   std::vector<double>* firstSamples, std::vector<double>* secondSamples) {
-  if (first.order != second.order || first.framePeriod != second.framePeriod || first.alpha != second.alpha) {
+  if (!UseAvx2(path) || first.order != second.order || first.framePeriod != second.framePeriod ||
+      first.alpha != second.alpha) {
     HtsVocode(first, path, firstSamples);
     HtsVocode(second, path, secondSamples);
     return;
   }
   SentenceVocoder one(first, firstSamples);
   SentenceVocoder other(second, secondSamples);
-  if (UseAvx2(path)) {
-    VocodeTwoAvx2(&one, &other);
-  } else {
-    VocodeTwoPlain(&one, &other);
-  }
+  VocodeTwoAvx2(&one, &other);
 }
 
 }  // namespace orvtts

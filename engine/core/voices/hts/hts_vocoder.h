@@ -58,9 +58,9 @@ HtsVocoderInput GeneratedParameters(const HTS_Engine& engine);
 // Replaces *samples with the sentence's frames * framePeriod samples.
 void HtsVocode(const HtsVocoderInput& input, VocoderPath path, std::vector<double>* samples);
 
-// The same for two sentences at once, sample for sample side by side, so
-// that each hides the other's latency; each gets exactly the samples it
-// gets alone.
+// The same for two sentences: on the AVX2 path at once, sample for sample
+// side by side, so that each hides the other's latency; each gets exactly
+// the samples it gets alone.
 void HtsVocodeTwo(const HtsVocoderInput& first, const HtsVocoderInput& second, VocoderPath path,
                   std::vector<double>* firstSamples, std::vector<double>* secondSamples);
 
