@@ -88,8 +88,9 @@ class LoadedEngine {
       return Status::Fail(ErrorCode::Synthesis, "the HTS voice file \"" + path + "\" is not a 32000 Hz voice");
     }
     if (!HtsVocoderSpeaks(engine_)) {
-      return Status::Fail(ErrorCode::Synthesis,
-                          "the HTS voice file \"" + path + "\" is not a mel-cepstral voice (mel-cepstrum, log F0 and at most a low-pass filter)");
+      return Status::Fail(ErrorCode::Synthesis, "the HTS voice file \"" + path +
+                                                    "\" is not a mel-cepstral voice (mel-cepstrum, log F0 and at "
+                                                    "most a low-pass filter)");
     }
     return Status::Ok();
   }
@@ -98,20 +99,19 @@ class LoadedEngine {
   // hts_engine generates the parameters, our vocoder the waveform, two
   // sentences at a time side by side.
   Status Speak(const std::vector<std::vector<std::string>>& sentences, std::vector<int16_t>* samples) {
-    std::vector<HtsVocoderInput> pair;
-    for (size_t i = 0; i < sentences.size(); ++i) {
-      pair.emplace_back();
-      Status status = Generate(sentences[i], &pair.back());
+    for (size_t i = 0; i < sentences.size(); i += 2) {
+      const bool two = i + 1 < sentences.size();
+      HtsVocoderInput first, second;
+      Status status = Generate(sentences[i], &first);
+      if (status.ok() && two) status = Generate(sentences[i + 1], &second);
       if (!status.ok()) return status;
-      if (pair.size() == 2 || i + 1 == sentences.size()) {
-        if (pair.size() == 2) {
-          HtsVocodeTwo(pair[0], pair[1], FastestVocoderPath(), &waveforms_[0], &waveforms_[1]);
-        } else {
-          HtsVocode(pair[0], FastestVocoderPath(), &waveforms_[0]);
-        }
-        for (size_t k = 0; k < pair.size(); ++k) AppendRounded(waveforms_[k], samples);
-        pair.clear();
+      if (two) {
+        HtsVocodeTwo(first, second, FastestVocoderPath(), &waveforms_[0], &waveforms_[1]);
+      } else {
+        HtsVocode(first, FastestVocoderPath(), &waveforms_[0]);
       }
+      AppendRounded(waveforms_[0], samples);
+      if (two) AppendRounded(waveforms_[1], samples);
     }
     return Status::Ok();
   }

@@ -173,8 +173,8 @@ __attribute__((always_inline)) inline double FilterStage1(double x, double b1, d
 // fifthPairs[4 * i + s], so that one register carries both (its other two
 // lanes idle: measured, that beats both a pair of lanes and two scalars).
 template <int N>
-__attribute__((always_inline)) inline void FilterSamples(double (&x)[N], const double* const (&b)[N], size_t m, double a,
-                                                         double aa, MlsaState* const (&states)[N],
+__attribute__((always_inline)) inline void FilterSamples(double (&x)[N], const double* const (&b)[N], size_t m,
+                                                         double a, double aa, MlsaState* const (&states)[N],
                                                          double* fifthPairs) {
   static_assert(N == 1 || N == 2);
   Lanes y[N], older[N], newer[N];
@@ -296,8 +296,7 @@ class SentenceVocoder {
     const double period = PitchPeriod(input_.logF0[frame_], static_cast<double>(input_.sampleRate));
     const double* row = input_.melCepstra.data() + frame_ * (m_ + 1);
     spectrum_.assign(row, row + m_ + 1);
-    const double* lowPass =
-        input_.lowPassLength > 0 ? input_.lowPass.data() + frame_ * input_.lowPassLength : nullptr;
+    const double* lowPass = input_.lowPassLength > 0 ? input_.lowPass.data() + frame_ * input_.lowPassLength : nullptr;
     if (frame_ == 0) {
       pitch_ = period;
       pitchCounter_ = period;

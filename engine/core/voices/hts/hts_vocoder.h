@@ -20,11 +20,11 @@ constexpr double kUnvoicedLogF0 = -1.0e10;
 // voice, copied out of the engine so that it may go on to the next sentence.
 struct HtsVocoderInput {
   size_t frames = 0;
-  size_t order = 0;                 // mel-cepstrum order m
-  std::vector<double> melCepstra;   // frames rows of order + 1
-  std::vector<double> logF0;        // one per frame, kUnvoicedLogF0 where unvoiced
-  size_t lowPassLength = 0;         // 0: no low-pass filter stream; else odd
-  std::vector<double> lowPass;      // frames rows of lowPassLength
+  size_t order = 0;                // mel-cepstrum order m
+  std::vector<double> melCepstra;  // frames rows of order + 1
+  std::vector<double> logF0;       // one per frame, kUnvoicedLogF0 where unvoiced
+  size_t lowPassLength = 0;        // 0: no low-pass filter stream; else odd
+  std::vector<double> lowPass;     // frames rows of lowPassLength
   size_t sampleRate = 0;
   size_t framePeriod = 0;  // samples per frame
   double alpha = 0;        // all-pass constant

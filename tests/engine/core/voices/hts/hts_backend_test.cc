@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -151,6 +152,23 @@ TEST(HtsVoice, AVoiceFileMissingOrDamagedIsAnErrorNamingItAndPrintsNothing) {
     EXPECT_TRUE(samples.empty());
     EXPECT_EQ(printed, "");
   }
+}
+
+// The installed voice as a mel-generalised cepstral one (GAMMA=1), which
+// hts_engine loads but our vocoder does not speak: refused on loading.
+TEST(HtsVoice, AVoiceOfAnotherKindIsRefusedNamingIt) {
+  std::ifstream real(DefaultHtsVoicePath(), std::ios::binary);
+  std::string voice((std::istreambuf_iterator<char>(real)), std::istreambuf_iterator<char>());
+  size_t option = voice.find("OPTION[MCP]:ALPHA=0.45\n");
+  ASSERT_NE(option, std::string::npos);
+  voice.replace(option, std::strlen("OPTION[MCP]:ALPHA=0.45"), "OPTION[MCP]:ALPHA=0.45,GAMMA=1");
+  TempDir dir;
+  dir.Write("mgc.htsvoice", voice);
+  std::unique_ptr<BackendVoice> mgc = MakeHtsVoice(dir.File("mgc.htsvoice"));
+  Status prepared = mgc->Prepare();
+  EXPECT_EQ(prepared.code(), ErrorCode::Synthesis);
+  std::string refusal = "the HTS voice file \"" + dir.File("mgc.htsvoice") + "\" is not a mel-cepstral voice";
+  EXPECT_EQ(prepared.message().rfind(refusal, 0), 0u) << prepared.message();
 }
 
 TEST(HtsVoice, TheInstalledVoicePrepares) { EXPECT_TRUE(HtsVoice().Prepare().ok()); }

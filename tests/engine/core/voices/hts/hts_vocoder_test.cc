@@ -61,8 +61,8 @@ void ExpectSameDoubles(const std::vector<double>& ours, const std::vector<double
   for (size_t i = 0; i < ours.size(); ++i) {
     if (std::bit_cast<uint64_t>(ours[i]) != std::bit_cast<uint64_t>(theirs[i]) && differing++ == 0) first = i;
   }
-  EXPECT_EQ(differing, 0u) << "first at sample " << first << " of " << ours.size() << ": " << ours[first]
-                           << " against " << theirs[first];
+  EXPECT_EQ(differing, 0u) << "first at sample " << first << " of " << ours.size() << ": " << ours[first] << " against "
+                           << theirs[first];
 }
 
 // The voice loaded into an hts_engine of the test's own.
@@ -139,7 +139,8 @@ TEST_F(HtsVocoder, GivesHtsEnginesDoublesOnEveryPath) {
 TEST_F(HtsVocoder, TwoSentencesSideBySideGiveEachItsOwnDoubles) {
   HtsVocoderInput shortParameters, longParameters, silenceParameters;
   std::vector<double> shortSamples, longSamples, silenceSamples;
-  ASSERT_NO_FATAL_FAILURE(GenerateWithTheirSamples(LabelsOfOneSentence("Is it open?"), &shortParameters, &shortSamples));
+  ASSERT_NO_FATAL_FAILURE(
+      GenerateWithTheirSamples(LabelsOfOneSentence("Is it open?"), &shortParameters, &shortSamples));
   ASSERT_NO_FATAL_FAILURE(GenerateWithTheirSamples(LongSentence(), &longParameters, &longSamples));
   ASSERT_NO_FATAL_FAILURE(GenerateWithTheirSamples(SilenceLabels(), &silenceParameters, &silenceSamples));
   struct Pair {
