@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_set>
 
 #include "audio/audio_format.h"
 #include "audio/audio_output.h"
@@ -23,6 +22,7 @@
 #include "synthesis/announced_messages.h"
 #include "voices/user_lexicon.h"
 #include "voices/voice_registry.h"
+#include "written_files.h"
 
 using orvtts::ErrorCode;
 using orvtts::Status;
@@ -50,7 +50,7 @@ constexpr int kMaxCode = 127;
 
 struct Session {
   orvtts::HandleTable<TTS7ReaderRec> readers;
-  std::unordered_set<std::string> writtenFiles;  // the plain names the session's reads wrote
+  orvtts::WrittenFiles writtenFiles;  // what the session's reads wrote under plain names
   // The message of the latest failure with each code.
   std::array<std::string, kMaxCode + 1> messages;
 };
@@ -71,11 +71,12 @@ Status UnknownReader() { return orvtts::UnknownHandle("reader"); }
 
 // A numbered destination is documented to replace the files it numbers. A
 // plain name is the program's probed, derived name: it must not take a file
-// that another run created since the probe, only one that this session wrote.
+// that another run created since the probe, only the file that this session
+// wrote and that is still the one at the name.
 // (Whether the name existed when the destination was set would not tell:
 // another run may create it between the probe and that moment.)
 orvtts::OnExisting OnExistingFor(const TTS7ReaderRec& reader, const std::string& file) {
-  bool replaceDocumented = reader.destination.numbered() || TheSession().writtenFiles.count(file) != 0;
+  bool replaceDocumented = reader.destination.numbered() || TheSession().writtenFiles.Holds(file);
   return orvtts::OnExistingFor(replaceDocumented);
 }
 
@@ -91,7 +92,7 @@ Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
   if (reader->destination.numbered()) {
     ++reader->nextNumber;
   } else {
-    TheSession().writtenFiles.insert(file);
+    TheSession().writtenFiles.Add(file);
   }
   return Status::Ok();
 }
@@ -279,7 +280,7 @@ TTS7Status ttsDeleteSession(const void* reserved) {
   return Outcome(orvtts::GuardedCall([&] {
     if (reserved != nullptr) return Status::Fail(ErrorCode::Argument, "the argument of ttsDeleteSession must be null");
     TheSession().readers.Clear();
-    TheSession().writtenFiles.clear();
+    TheSession().writtenFiles.Clear();
     return Status::Ok();
   }));
 }

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,18 @@ TEST_F(Gen7Engine, APlainNameTakesNoOtherFileATemplateReplacesItsNumbers) {
   ASSERT_EQ(ttsRead(reader, "Hello.", 0, 0, 0), 0);
   EXPECT_TRUE(ReadSoundFile(dir.File("msg001.wav")).opened);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"late.wav", "msg001.wav", "taken.wav"}));
+}
+
+// A plain name replaces only the file that this session wrote and that is
+// still there: another run's file put in its place since is left alone.
+TEST_F(Gen7Engine, APlainNameReplacesOnlyTheFileThisSessionLeftThere) {
+  ASSERT_EQ(SetFile("again.wav"), 0);
+  ASSERT_EQ(ttsRead(reader, "Hello.", 0, 0, 0), 0);
+  ASSERT_EQ(ttsRead(reader, "Hello again.", 0, 0, 0), 0);
+  ASSERT_EQ(std::remove(dir.File("again.wav").c_str()), 0);
+  dir.Write("again.wav", "another run's file");
+  EXPECT_EQ(ttsRead(reader, "Hello.", 0, 0, 0), TTS7_E_NAME_TAKEN);
+  EXPECT_EQ(dir.Read("again.wav"), "another run's file");
 }
 
 TEST_F(Gen7Engine, PersonasVoicesAndLanguagesSpeak) {
