@@ -1,6 +1,7 @@
 // WrittenFiles: the files a session wrote under plain names, each known by
-// its device, inode and change time rather than by its name, so that a long
-// batch holds 24 bytes a file whatever the names' lengths.
+// a 64-bit digest of its device, inode and change time rather than by its
+// name, so that a long batch holds 8 bytes a file whatever the names' lengths
+// (two files of one digest: a chance of one in 2^64 per file written).
 //
 // The question it answers is whether the file now at a name is one that this
 // session wrote there: another run's file at the name has another inode, and
@@ -12,8 +13,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 namespace orvtts {
 
@@ -26,18 +27,13 @@ class WrittenFiles {
   void Clear();
 
  private:
-  struct Identity {
-    dev_t device;
-    ino_t inode;
-    int64_t changed;  // st_ctim in nanoseconds
-    auto operator<=>(const Identity&) const = default;
-  };
-  static bool IdentityOf(const std::string& path, Identity* identity);
+  static bool IdentityOf(const std::string& path, uint64_t* identity);
 
   // Sorted up to sorted_, then in the order added: a lookup searches the
   // sorted part and scans the short rest; every so many additions the whole
-  // is sorted again, in place.
-  std::vector<Identity> identities_;
+  // is sorted again, in place. A deque grows by blocks, never by copying the
+  // whole into twice the room.
+  std::deque<uint64_t> identities_;
   size_t sorted_ = 0;
 };
 
