@@ -16,6 +16,9 @@ card); SpeechBatchMaker7 drives the generation-7 engine (8 to 48 kHz, mono or
 stereo). Both engines are built on Flite, the hts_engine API with the HTS voice
 cmu_us_slt_arctic_hts, and eSpeak NG.")
 
+# SpeechBatchMaker7's engine goes to the lib directory of the prefix the
+# build was configured with: `make package` configures /usr, so that it lies
+# in /usr/lib as the rest lies under /usr.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # cpack packages what was built instead of building first, so that the
 # package test can run it beside other tests. The top-level `make install` and
@@ -37,7 +40,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS festvox-us-slt-hts)
 # What speechbatch-shard runs the programs on other machines with.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "parallel, rsync, openssh-client")
 string(REGEX REPLACE "^/" "" sbm_engine_dir_in_package "${SBM_ENGINE_DIR}")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${sbm_engine_dir_in_package})
+string(REGEX REPLACE "^/" "" sbm7_engine_dir_in_package "${SBM7_ENGINE_DIR}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${sbm_engine_dir_in_package} ${sbm7_engine_dir_in_package})
 
 # Debian keeps the licence of every package in its copyright file.
 set(sbm_copyright ${PROJECT_BINARY_DIR}/copyright)

@@ -4,10 +4,11 @@
 # the run paths, and that both installed programs speak the example prompts
 # into real sound files.
 #
-# Usage: deb_package_test.sh <build dir> <prompts file>
+# Usage: deb_package_test.sh <build dir> <prompts file> <engine7 dir>
 set -uo pipefail
 build=$(realpath "$1")
 prompts=$(realpath "$2")
+engine7_dir=$3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -48,7 +49,7 @@ root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x failed" >&2; exit 1; }
 
 for file in usr/bin/SpeechBatchMaker6 usr/bin/SpeechBatchMaker7 usr/bin/speechbatch-shard \
-    opt/Oravento/OVTS/lib/OrvTTS6.so usr/lib/libOrvTTS7.so \
+    opt/Oravento/OVTS/lib/OrvTTS6.so "${engine7_dir#/}/libOrvTTS7.so" \
     usr/include/OrvTTS6.h usr/include/OrvTTS7.h \
     usr/lib/pkgconfig/orvtts6.pc usr/lib/pkgconfig/orvtts7.pc \
     usr/share/man/man1/SpeechBatchMaker6.1.gz usr/share/man/man1/SpeechBatchMaker7.1.gz \
@@ -67,7 +68,7 @@ for program in "$root"/usr/bin/*; do
 done
 
 . "$(dirname "$0")/installed_run_paths.sh"
-check_installed_run_paths "$root"
+check_installed_run_paths "$root" "$engine7_dir"
 
 # expect_sound_files <dir> <first number> <count>: <dir>/prompt<NNN>.wav for
 # <count> numbers from <first number>, each a RIFF WAVE file with samples.
@@ -131,8 +132,8 @@ planted=$work/planted
 mkdir -p "$planted"
 for name in libc.so.6 OrvTTS6.so libOrvTTS7.so; do echo "not a library" >"$planted/$name"; done
 for generation in 6 7; do
-  library_dir=
-  [ "$generation" = 6 ] && library_dir=$root/opt/Oravento/OVTS/lib
+  library_dir=$root/opt/Oravento/OVTS/lib
+  [ "$generation" = 7 ] && library_dir=$root$engine7_dir
   if ! (cd "$planted" && with_library_path "$library_dir" "$root/usr/bin/SpeechBatchMaker$generation" -h \
       >"$work/planted.log" 2>&1); then
     cat "$work/planted.log" >&2
@@ -140,14 +141,11 @@ for generation in 6 7; do
   fi
 done
 
-# SpeechBatchMaker7 finds its engine beside itself, run from an unrelated
-# working directory with no library path.
-expect_installed_program 7 "" "$root/usr/lib/libOrvTTS7.so" 1
-
-# SpeechBatchMaker6's run path is the absolute /opt engine directory; the
-# library path to the unpacked copy stands in for the engine installed there.
+# Each program's run path is its engine's absolute directory; the library path
+# to the unpacked copy stands in for the engine installed there.
 engine6_dir=$root/opt/Oravento/OVTS/lib
 expect_installed_program 6 "$engine6_dir" "$engine6_dir/OrvTTS6.so" 0
+expect_installed_program 7 "$root$engine7_dir" "$root$engine7_dir/libOrvTTS7.so" 1
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
 echo "package $(basename "$deb") checked"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs a build tree with a plain `cmake --install`, as a user would after
 # `cmake --build`, into a throwaway root, and checks that every file lands
-# with its run path: the engine directory for generation 6, next to the
-# program for generation 7, nothing in the engines.
+# with its run path: each program's is its engine's absolute directory,
+# nothing in the engines. The prefix given differs from the one configured,
+# whose lib directory keeps the generation-7 engine, where its program looks.
 #
-# Usage: install_test.sh <build dir>
+# Usage: install_test.sh <build dir> <engine7 dir>
 set -uo pipefail
 build=$(realpath "$1")
+engine7_dir=$2
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,7 +28,7 @@ if ! DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log"
 fi
 
 . "$(dirname "$0")/installed_run_paths.sh"
-check_installed_run_paths "$root"
+check_installed_run_paths "$root" "$engine7_dir"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "cmake --install: every file with its run path"

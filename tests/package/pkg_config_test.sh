@@ -4,12 +4,13 @@
 # `pkg-config --cflags --libs` gives, then runs it: it prints the engine's
 # version text.
 #
-# Usage: pkg_config_test.sh <build dir> <C compiler> <version> [compiler flags...]
+# Usage: pkg_config_test.sh <build dir> <engine7 dir> <C compiler> <version> [compiler flags...]
 set -uo pipefail
 build=$(realpath "$1")
-compiler=$2
-version=$3
-shift 3
+engine7_dir=$2
+compiler=$3
+version=$4
+shift 4
 extra_flags=("$@")
 
 work=$(mktemp -d)
@@ -75,7 +76,7 @@ PROGRAM
 }
 
 expect_program 6 orvtts6 /opt/Oravento/OVTS/lib OrvTTS6.so /opt/Oravento/OVTS/lib
-expect_program 7 orvtts7 /usr/lib libOrvTTS7.so ""
+expect_program 7 orvtts7 "$engine7_dir" libOrvTTS7.so "$engine7_dir"
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
 echo "pkg-config: C programs built and run against both installed engines"

@@ -1,7 +1,8 @@
 // Where the programs of the build tree look for their libraries: in fixed
-// directories or beside the program ($ORIGIN), never in the working
-// directory. An empty run path element means the working directory to the
-// dynamic loader, and so does any relative one.
+// directories, never in the working directory (an empty run path element
+// means the working directory to the dynamic loader, and so does any relative
+// one) nor beside the program ($ORIGIN needs /proc/self/exe, which a chroot
+// or a minimal container may lack).
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -34,14 +35,7 @@ std::vector<std::string> RunPathElements(const std::string& program, std::string
   return elements;
 }
 
-bool BesideTheProgram(const std::string& element) {
-  for (const std::string origin : {"$ORIGIN", "${ORIGIN}"}) {
-    if (element == origin || element.rfind(origin + "/", 0) == 0) return true;
-  }
-  return false;
-}
-
-TEST(BuildTreeRunPath, EveryElementIsAbsoluteOrBesideTheProgram) {
+TEST(BuildTreeRunPath, EveryElementIsAbsolute) {
   for (const char* program : kPrograms) {
     SCOPED_TRACE(program);
     std::string kind;
@@ -50,7 +44,7 @@ TEST(BuildTreeRunPath, EveryElementIsAbsoluteOrBesideTheProgram) {
     // RUNPATH, not RPATH: LD_LIBRARY_PATH must be able to swap in the test engines.
     EXPECT_EQ(kind, "(RUNPATH)");
     for (const std::string& element : elements) {
-      EXPECT_TRUE(element.rfind('/', 0) == 0 || BesideTheProgram(element)) << "element \"" << element << "\"";
+      EXPECT_EQ(element.rfind('/', 0), 0u) << "element \"" << element << "\"";
     }
   }
 }
