@@ -22,8 +22,10 @@ SANITIZER_ENV = \
 deps:
 	scripts/install-deps
 
+# The prefix is configured, not only given at install: SpeechBatchMaker7's
+# run path is its lib directory.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
 	cmake --build $(BUILD) -j $(JOBS)
 
 demo: build
@@ -79,14 +81,17 @@ bench: build
 
 # Installs into $(DESTDIR)$(PREFIX). OrvTTS6.so goes to
 # $(DESTDIR)/opt/Oravento/OVTS/lib whatever the prefix: that is
-# SpeechBatchMaker6's run path.
+# SpeechBatchMaker6's run path. libOrvTTS7.so goes to $(PREFIX)/lib, the
+# prefix the build was configured with: SpeechBatchMaker7's run path.
 PREFIX ?= /usr/local
 .PHONY: install package
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# The Debian package, $(BUILD)/speechbatchmaker_<version>_<arch>.deb.
+# The Debian package, $(BUILD)/speechbatchmaker_<version>_<arch>.deb: built
+# for the prefix /usr, so that libOrvTTS7.so lies in /usr/lib.
+package: PREFIX = /usr
 package: build
 	cd $(BUILD) && cpack -G DEB
 
