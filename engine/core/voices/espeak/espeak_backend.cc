@@ -3,15 +3,14 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "voices/espeak/espeak_text_rewrite.h"
+#include "voices/espeak/espeak_voice_copy.h"
 #include "voices/fixed_random_sequence.h"
 #include "voices/stderr_capture.h"
 
@@ -67,11 +66,10 @@ class EspeakVoice : public BackendVoice {
     StderrCapture espeaksOwnMessages;
     FixedRandomSequence sameNoiseEveryTime;
     if (currentVoice != &identifier_) {
-      espeak_ng_STATUS status = SelectRepeatable();
-      if (status != ENS_OK) status = espeak_ng_SetVoiceByName(identifier_.c_str());
-      if (status != ENS_OK) {
+      std::string why;
+      if (!SelectRepeatable(&why)) {
         currentVoice = nullptr;
-        return Fail("cannot load the voice: " + StatusText(status), espeaksOwnMessages.Text());
+        return Fail("cannot load the voice: " + why, espeaksOwnMessages.Text());
       }
       currentVoice = &identifier_;
     }
@@ -94,26 +92,24 @@ class EspeakVoice : public BackendVoice {
   //   off by a roughness beyond eSpeak NG's table of levels (0 to 7);
   // - a voice file's "speed", which stays in force for the voices loaded
   //   after it: every voice states its own, 100 unless its file says another.
-  // The voice is loaded from such a copy of its file, held in memory (no file
-  // is written anywhere).
-  espeak_ng_STATUS SelectRepeatable() const {
+  // The voice is loaded from such a copy of its file; without the copy the
+  // voice is refused, since the same text would give other samples.
+  bool SelectRepeatable(std::string* why) const {
     std::string contents;
     const char* dataPath = nullptr;
     espeak_Info(&dataPath);
-    if (dataPath == nullptr) return ENS_VOICE_NOT_FOUND;
+    if (dataPath == nullptr) {
+      *why = "eSpeak NG has no data path";
+      return false;
+    }
     for (const char* folder : {"/lang/", "/voices/"}) {
       if (ReadWhole(std::string(dataPath) + folder + identifier_, &contents)) break;
     }
-    if (contents.empty()) return ENS_VOICE_NOT_FOUND;
-    contents = "speed 100\n" + contents + "\nflutter 0\nroughness 8\n";
-    int memory = memfd_create("orvtts-voice", MFD_CLOEXEC);
-    if (memory < 0) return ENS_VOICE_NOT_FOUND;
-    espeak_ng_STATUS status = ENS_VOICE_NOT_FOUND;
-    if (write(memory, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size())) {
-      status = espeak_ng_SetVoiceByFile(("/proc/self/fd/" + std::to_string(memory)).c_str());
+    if (contents.empty()) {
+      *why = "no voice file \"" + identifier_ + "\" in \"" + dataPath + "\"";
+      return false;
     }
-    close(memory);
-    return status;
+    return LoadVoiceCopy("speed 100\n" + contents + "\nflutter 0\nroughness 8\n", why);
   }
 
   // Synthesis leaves pre-pauses (before stops, fricatives, ...) in eSpeak NG's
