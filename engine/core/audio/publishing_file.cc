@@ -182,6 +182,8 @@ Status PublishingFile::Create(const std::string& path, OnExisting onExisting, st
   TemporaryFileCleanup cleanup;
   int fd = OpenUnnamed(parts.directory);
   if (fd < 0 && RefusesUnnamedFiles(errno)) {
+    // A signal waits until the file it would leave behind is covered.
+    SignalsBlocked blocked;
     // Cut a long name so the temporary one still fits the system's limit.
     std::string stem = parts.name.substr(0, NAME_MAX - kTemporaryAffixes);
     std::string pattern = parts.directory + "/." + stem + ".XXXXXX";

@@ -26,12 +26,10 @@ constexpr int kMaxSignal = NSIG - 1;
 char coveredPaths[kSlots][PATH_MAX];
 volatile sig_atomic_t covered[kSlots];
 struct sigaction previousActions[kMaxSignal + 1];
-bool installed[kMaxSignal + 1];
 
 // Guards the slots' allocation and the handlers' installation, never taken
 // by the handler.
 std::mutex coverage;
-int coveredCount = 0;
 
 bool EndsTheProcess(int signal) {
   for (int standard : kStandardSignals) {
@@ -40,34 +38,48 @@ bool EndsTheProcess(int signal) {
   return signal >= SIGRTMIN && signal <= SIGRTMAX;
 }
 
-extern "C" void RemoveCoveredFilesAndRaise(int signal) {
+// Removes every covered file, then hands the signal on to the disposition it
+// had before: the program's own handler runs, or the signal is raised again
+// with its default action, which ends the process.
+extern "C" void RemoveCoveredFilesAndPassOn(int signal, siginfo_t* info, void* context) {
   for (int slot = 0; slot < kSlots; ++slot) {
     if (covered[slot]) ::unlink(coveredPaths[slot]);
   }
-  if (signal > 0 && signal <= kMaxSignal) ::sigaction(signal, &previousActions[signal], nullptr);
-  // Delivered once the handler returns, with the previous disposition.
-  ::raise(signal);
-}
-
-void InstallHandlers() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = RemoveCoveredFilesAndRaise;
-  action.sa_flags = SA_RESTART;
-  sigfillset(&action.sa_mask);
-  for (int signal = 1; signal <= kMaxSignal; ++signal) {
-    installed[signal] = false;
-    if (!EndsTheProcess(signal) || ::sigaction(signal, nullptr, &previousActions[signal]) != 0) continue;
-    // Someone chose to ignore it (nohup, a background job): so be it.
-    if (!(previousActions[signal].sa_flags & SA_SIGINFO) && previousActions[signal].sa_handler == SIG_IGN) continue;
-    installed[signal] = ::sigaction(signal, &action, nullptr) == 0;
+  if (signal <= 0 || signal > kMaxSignal) return;
+  const struct sigaction& previous = previousActions[signal];
+  if (previous.sa_handler == SIG_IGN) return;
+  if (previous.sa_handler == SIG_DFL) {
+    ::sigaction(signal, &previous, nullptr);
+    // Delivered once the handler returns, with the default action.
+    ::raise(signal);
+  } else if (previous.sa_flags & SA_SIGINFO) {
+    previous.sa_sigaction(signal, info, context);
+  } else {
+    previous.sa_handler(signal);
   }
 }
 
-void RestoreHandlers() {
+// For good, once per process: putting the previous dispositions back after
+// each file would reopen, for every file, the moments in which a signal finds
+// the file and no handler. Each file only looks again, for a disposition
+// that someone put in the handler's place since: that one is handed on to.
+void InstallHandlers() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_sigaction = RemoveCoveredFilesAndPassOn;
+  // On the thread's alternate stack where it has one, as a handler of the
+  // program's for a stack overflow would expect.
+  action.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
+  sigfillset(&action.sa_mask);
   for (int signal = 1; signal <= kMaxSignal; ++signal) {
-    if (installed[signal]) ::sigaction(signal, &previousActions[signal], nullptr);
-    installed[signal] = false;
+    struct sigaction current;
+    if (!EndsTheProcess(signal) || ::sigaction(signal, nullptr, &current) != 0) continue;
+    // Installed already; or someone chose to ignore it (nohup, a background
+    // job): so be it.
+    if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == RemoveCoveredFilesAndPassOn) continue;
+    if (current.sa_handler == SIG_IGN) continue;
+    previousActions[signal] = current;
+    ::sigaction(signal, &action, nullptr);
   }
 }
 
@@ -79,7 +91,7 @@ TemporaryFileCleanup::TemporaryFileCleanup(const std::string& path) {
   int slot = 0;
   while (slot < kSlots && covered[slot]) ++slot;
   if (slot == kSlots) return;  // left uncovered rather than failing the output
-  if (coveredCount++ == 0) InstallHandlers();
+  InstallHandlers();
   std::memcpy(coveredPaths[slot], path.c_str(), path.size() + 1);
   // The path is complete before the handler may look at it.
   std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -104,7 +116,6 @@ void TemporaryFileCleanup::Release() {
   covered[slot_] = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   slot_ = -1;
-  if (--coveredCount == 0) RestoreHandlers();
 }
 
 }  // namespace orvtts

@@ -10,12 +10,13 @@
 
 namespace orvtts {
 
-// Covers one temporary file from construction to Release. While any file is
-// covered, the engine's handler stands in for the signals' previous
-// disposition (an ignored signal stays ignored): it removes every covered
-// file, puts the previous disposition back and raises the signal again, so
-// the process ends, or the program's own handler runs, as it would have.
-// Files may be covered and released from any thread.
+// Covers one temporary file from construction to Release. The first file
+// covered installs the engine's handler for good in place of the signals'
+// dispositions (an ignored signal stays ignored): it removes every covered
+// file, then hands the signal on, so the process ends, or the program's own
+// handler runs, as it would have. The caller blocks signals from before the
+// file exists until it is covered. Files may be covered and released from
+// any thread.
 class TemporaryFileCleanup {
  public:
   TemporaryFileCleanup() = default;
@@ -25,7 +26,7 @@ class TemporaryFileCleanup {
   TemporaryFileCleanup& operator=(TemporaryFileCleanup&& other) noexcept;
 
   // The file has been renamed or removed: a signal leaves it alone from now
-  // on. When no file is covered any more, the previous dispositions return.
+  // on.
   void Release();
 
  private:

@@ -1,5 +1,6 @@
 #include "audio/temporary_file_cleanup.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -14,6 +15,26 @@
 #include "audio/audio_output.h"
 #include "run_program.h"
 #include "temp_dir.h"
+
+// Stands in for sigaction in this test program: once sigactionCalls is set
+// to 0, the call numbered raiseAtSigaction raises SIGTERM first, as a signal
+// arriving at that moment would (strace -e inject=rt_sigaction:signal=TERM).
+// dispositionsSet counts the calls that change a disposition.
+namespace {
+int sigactionCalls = -1;  // -1: not counting
+int raiseAtSigaction = 0;
+int dispositionsSet = 0;
+}
+
+extern "C" int sigaction(int signal, const struct sigaction* action, struct sigaction* previous) {
+  using Sigaction = int (*)(int, const struct sigaction*, struct sigaction*);
+  static const auto next = reinterpret_cast<Sigaction>(dlsym(RTLD_NEXT, "sigaction"));
+  if (sigactionCalls >= 0) {
+    if (++sigactionCalls == raiseAtSigaction) raise(SIGTERM);
+    if (action != nullptr) ++dispositionsSet;
+  }
+  return next(signal, action, previous);
+}
 
 namespace orvtts {
 namespace {
@@ -88,6 +109,70 @@ TEST(TemporaryFileCleanup, CoversTheNamedFileOfAFileOutput) {
   }
 }
 
+// Writes the file name below directory as a hidden named file, as on a file
+// system without unnamed files; false if it fails.
+bool WriteNamedFile(const TempDir& directory, const std::string& name) {
+  RefuseUnnamedFilesForTesting(true);
+  AudioFormat format;
+  format.sampleRate = 16000;
+  std::unique_ptr<AudioOutput> output;
+  if (!OpenFileOutput(directory.File(name), format, OnExisting::Refuse, &output).ok()) return false;
+  const std::vector<int16_t> silence(1000);
+  return output->Write(silence.data(), silence.size(), 16000).ok() && output->Finish().ok();
+}
+
+// A signal at any moment of writing files, the handlers' installation
+// included, leaves no hidden file: signals wait from before the file exists
+// until it is covered. The handlers are installed once, for the first file,
+// so later files open no such moment at all.
+TEST(TemporaryFileCleanup, ASignalWhileTheHandlersAreInstalledLeavesNoHiddenFile) {
+  const std::vector<std::string> names = {"a.wav", "b.wav", "c.wav"};
+  // How many sigaction calls writing the files makes, and how many of them
+  // set a disposition, counted after each file.
+  std::vector<int> callsAfter(names.size());
+  std::vector<int> setAfter(names.size());
+  {
+    TempDir dir;
+    int counts[2];
+    ASSERT_EQ(pipe(counts), 0);
+    const int status = InChild([&] {
+      sigactionCalls = 0;
+      for (const std::string& name : names) {
+        if (!WriteNamedFile(dir, name)) _exit(2);
+        const int both[2] = {sigactionCalls, dispositionsSet};
+        if (write(counts[1], both, sizeof both) != sizeof both) _exit(3);
+      }
+    });
+    close(counts[1]);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (size_t file = 0; file < names.size(); ++file) {
+      int both[2];
+      ASSERT_EQ(read(counts[0], both, sizeof both), ssize_t{sizeof both});
+      callsAfter[file] = both[0];
+      setAfter[file] = both[1];
+    }
+    close(counts[0]);
+  }
+  ASSERT_GT(setAfter[0], 0) << "no handlers installed";
+  EXPECT_EQ(setAfter.back(), setAfter[0]) << "handlers installed again for a later file";
+
+  std::vector<int> leftAHiddenFile;  // the calls at which the signal did
+  for (int when = 1; when <= callsAfter.back(); ++when) {
+    TempDir dir;
+    const int status = InChild([&] {
+      sigactionCalls = 0;
+      raiseAtSigaction = when;
+      for (const std::string& name : names) WriteNamedFile(dir, name);
+      _exit(0);  // not reached: the signal ends the child
+    });
+    ExpectEndedBy(status, SIGTERM);
+    for (const std::string& name : dir.List()) {
+      if (name[0] == '.') leftAHiddenFile.push_back(when);
+    }
+  }
+  EXPECT_EQ(leftAHiddenFile, std::vector<int>{});
+}
+
 TEST(TemporaryFileCleanup, ReleasedFileStays) {
   TempDir dir;
   dir.Write("msg.wav", "renamed onto its name");
@@ -116,9 +201,12 @@ TEST(TemporaryFileCleanup, IgnoredSignalStaysIgnored) {
   EXPECT_TRUE(dir.Exists(".msg.wav.abc123"));
 }
 
-TEST(TemporaryFileCleanup, PreviousHandlerRunsAfterCleanupAndReturnsOnRelease) {
+// The program's own handler runs after the cleanup, for every signal: while
+// a file is covered, after it is released, and again once the handler ran.
+TEST(TemporaryFileCleanup, PreviousHandlerRunsAfterCleanupEveryTime) {
   TempDir dir;
   dir.Write(".a.XXXXXX", "partial");
+  dir.Write(".b.XXXXXX", "partial");
   const int status = InChild([&] {
     std::signal(SIGTERM, CountCall);
     {
@@ -126,15 +214,15 @@ TEST(TemporaryFileCleanup, PreviousHandlerRunsAfterCleanupAndReturnsOnRelease) {
       raise(SIGTERM);  // the cleanup's handler, then the program's own
       if (handlerCalls != 1) _exit(1);
     }
-    struct sigaction current;
-    sigaction(SIGTERM, nullptr, &current);
-    if (current.sa_handler != CountCall) _exit(2);
     raise(SIGTERM);
-    _exit(handlerCalls == 2 ? 0 : 3);
+    if (handlerCalls != 2) _exit(2);
+    TemporaryFileCleanup again(dir.File(".b.XXXXXX"));
+    raise(SIGTERM);
+    _exit(handlerCalls == 3 ? 0 : 3);
   });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_FALSE(dir.Exists(".a.XXXXXX"));
+  EXPECT_EQ(dir.List(), std::vector<std::string>{});
 }
 
 }  // namespace
