@@ -1,8 +1,6 @@
 // The file destination: samples go through libsndfile into a PublishingFile,
 // which gets the destination's name only when complete.
-#include <fcntl.h>
 #include <sndfile.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,36 +32,14 @@ Status CheckNameLengths(const std::string& path) {
   return Status::Ok();
 }
 
-Status CheckDirectory(const std::string& directory) {
-  struct stat info;
-  if (::stat(directory.c_str(), &info) != 0) {
-    int error = errno;
-    if (error == ENOENT || error == ENOTDIR) {
-      return Status::Fail(ErrorCode::NoDirectory, "directory " + Quoted(directory) + " does not exist");
-    }
-    if (error == ENAMETOOLONG) {
-      return Status::Fail(ErrorCode::NameTooLong, "file name too long: " + Quoted(directory));
-    }
-    return Status::Fail(ErrorCode::NotWritable,
-                        "cannot reach directory " + Quoted(directory) + ": " + std::strerror(error));
-  }
-  if (!S_ISDIR(info.st_mode)) {
-    return Status::Fail(ErrorCode::NoDirectory, Quoted(directory) + " is not a directory");
-  }
-  // Effective ids, as creating the file will use; a read-only mount fails too.
-  if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-    return Status::Fail(ErrorCode::NotWritable,
-                        "cannot write in directory " + Quoted(directory) + ": " + std::strerror(errno));
-  }
-  return Status::Ok();
-}
-
-// Everything CheckFileDestination promises, and the libsndfile format.
-Status CheckDestination(const std::string& path, const AudioFormat& format, int* sfFormat) {
+// Everything CheckFileDestination promises, the libsndfile format, and the
+// directory as it was checked.
+Status CheckDestination(const std::string& path, const AudioFormat& format, int* sfFormat,
+                        PublishingDirectory* directory) {
   if (path.empty()) return Status::Fail(ErrorCode::Argument, "no sound file name given");
   Status status = CheckNameLengths(path);
   if (status.ok()) status = ChooseFileFormat(path, format, sfFormat);
-  if (status.ok()) status = CheckDirectory(DirectoryOf(path));
+  if (status.ok()) status = PublishingDirectory::Open(DirectoryOf(path), directory);
   return status;
 }
 
@@ -192,17 +168,19 @@ Status FileOutput::Finish() {
 
 Status CheckFileDestination(const std::string& path, const AudioFormat& format) {
   int sfFormat = 0;
-  return CheckDestination(path, format, &sfFormat);
+  PublishingDirectory directory;
+  return CheckDestination(path, format, &sfFormat, &directory);
 }
 
 Status OpenFileOutput(const std::string& path, const AudioFormat& format, OnExisting onExisting,
                       std::unique_ptr<AudioOutput>* output) {
   int sfFormat = 0;
-  Status status = CheckDestination(path, format, &sfFormat);
-  if (status.ok() && onExisting == OnExisting::Replace) status = CheckReplaceable(path);
+  PublishingDirectory directory;
+  Status status = CheckDestination(path, format, &sfFormat, &directory);
+  if (status.ok() && onExisting == OnExisting::Replace) status = CheckReplaceable(directory, path);
   if (!status.ok()) return status;
   std::unique_ptr<PublishingFile> file;
-  status = PublishingFile::Create(path, onExisting, &file);
+  status = PublishingFile::Create(std::move(directory), path, onExisting, &file);
   if (!status.ok()) return status;
   auto opened = std::make_unique<FileOutput>(path, std::move(file), format);
   status = opened->Open(format, sfFormat);

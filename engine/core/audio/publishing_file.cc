@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 namespace orvtts {
 
@@ -84,18 +83,30 @@ Status PublishFailure(const std::string& path, int error) {
   return CreateFailure(path, SplitPath(path).directory, error);
 }
 
-// A fresh hidden name beside path, in the form of the named temporary files.
-std::string HiddenName(const std::string& path) {
+// A fresh hidden name beside name, in the form of the named temporary files.
+std::string HiddenName(const std::string& name) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::atomic<unsigned long> drawn{0};
   struct timespec now;
   ::clock_gettime(CLOCK_REALTIME, &now);
   unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(::getpid()) << 20) ^
                        (drawn.fetch_add(1) * 2654435761UL);
-  PathParts parts = SplitPath(path);
-  std::string name = parts.directory + "/." + parts.name.substr(0, NAME_MAX - kTemporaryAffixes) + ".";
-  for (int i = 0; i < 6; ++i, seed /= sizeof kDigits - 1) name += kDigits[seed % (sizeof kDigits - 1)];
-  return name;
+  // Cut a long name so the hidden one still fits the system's limit.
+  std::string hidden = "." + name.substr(0, NAME_MAX - kTemporaryAffixes) + ".";
+  for (int i = 0; i < 6; ++i, seed /= sizeof kDigits - 1) hidden += kDigits[seed % (sizeof kDigits - 1)];
+  return hidden;
+}
+
+// Tries fresh hidden names beside name until make(hidden) succeeds: returns
+// 0 and the name, or errno (EEXIST once every name tried was taken).
+template <typename Make>
+int MakeHidden(const std::string& name, Make make, std::string* hidden) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *hidden = HiddenName(name);
+    if (make(*hidden) == 0) return 0;
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
 }
 
 // Blocks the signals that can be blocked for its life, in the calling thread.
@@ -114,35 +125,38 @@ class SignalsBlocked {
   sigset_t previous_;
 };
 
-// Removes path if it still is the file described by own: a name we linked
-// is taken back, never another run's file that replaced it since.
-void RemoveOwn(const std::string& path, const struct stat& own) {
+// Removes name in directory if it still is the file described by own: a name
+// we linked is taken back, never another run's file that replaced it since.
+void RemoveOwn(int directory, const std::string& name, const struct stat& own) {
   struct stat info;
-  if (::lstat(path.c_str(), &info) == 0 && info.st_dev == own.st_dev && info.st_ino == own.st_ino) {
-    ::unlink(path.c_str());
+  if (::fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_dev == own.st_dev &&
+      info.st_ino == own.st_ino) {
+    ::unlinkat(directory, name.c_str(), 0);
   }
 }
 
 // Gives the named temporary file its final name.
-int RenameNamed(const std::string& temporaryPath, const std::string& path, OnExisting onExisting) {
-  if (onExisting == OnExisting::Replace) return ::rename(temporaryPath.c_str(), path.c_str()) == 0 ? 0 : errno;
-  if (::renameat2(AT_FDCWD, temporaryPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+int RenameNamed(int directory, const std::string& temporaryName, const std::string& name, OnExisting onExisting) {
+  if (onExisting == OnExisting::Replace) {
+    return ::renameat(directory, temporaryName.c_str(), directory, name.c_str()) == 0 ? 0 : errno;
+  }
+  if (::renameat2(directory, temporaryName.c_str(), directory, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // A file system without RENAME_NOREPLACE: link fails with EEXIST by itself.
-  if (::link(temporaryPath.c_str(), path.c_str()) != 0) return errno;
-  ::unlink(temporaryPath.c_str());
+  if (::linkat(directory, temporaryName.c_str(), directory, name.c_str(), 0) != 0) return errno;
+  ::unlinkat(directory, temporaryName.c_str(), 0);
   return 0;
 }
 
 // An unnamed file in directory, or -1 with errno set. A file system that
 // does not offer them says EOPNOTSUPP (or, on older kernels, EISDIR or
 // EINVAL); without /proc an unnamed file could never get its name.
-int OpenUnnamed(const std::string& directory) {
+int OpenUnnamed(int directory) {
   if (unnamedFilesRefused.load()) {
     errno = EOPNOTSUPP;
     return -1;
   }
-  int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  int fd = ::openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   if (::faccessat(AT_FDCWD, self.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -155,9 +169,9 @@ int OpenUnnamed(const std::string& directory) {
 
 // A file that replaces another keeps its permission bits (never set-user or
 // set-group-ID) and, where the caller may give it, its group.
-void TakeOverModeAndGroup(const std::string& path, int fd) {
+void TakeOverModeAndGroup(int directory, const std::string& name, int fd) {
   struct stat replaced;
-  if (::lstat(path.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode)) return;
+  if (::fstatat(directory, name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(replaced.st_mode)) return;
   if (::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
     // Not a group of the caller's: the new file keeps its own.
   }
@@ -168,66 +182,73 @@ bool RefusesUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EIS
 
 }  // namespace
 
-PublishingFile::PublishingFile(Key, std::string path, OnExisting onExisting, std::string temporaryPath,
-                               TemporaryFileCleanup cleanup, int fd)
-    : path_(std::move(path)),
+PublishingFile::PublishingFile(Key, PublishingDirectory directory, std::string path, OnExisting onExisting,
+                               std::string temporaryName, TemporaryFileCleanup cleanup, int fd)
+    : directory_(std::move(directory)),
+      path_(std::move(path)),
+      name_(SplitPath(path_).name),
       onExisting_(onExisting),
-      temporaryPath_(std::move(temporaryPath)),
+      temporaryName_(std::move(temporaryName)),
       cleanup_(std::move(cleanup)),
       contents_(fd) {}
 
-Status PublishingFile::Create(const std::string& path, OnExisting onExisting, std::unique_ptr<PublishingFile>* file) {
+Status PublishingFile::Create(PublishingDirectory directory, const std::string& path, OnExisting onExisting,
+                              std::unique_ptr<PublishingFile>* file) {
   PathParts parts = SplitPath(path);
   std::string created;
   TemporaryFileCleanup cleanup;
-  int fd = OpenUnnamed(parts.directory);
-  if (fd < 0 && RefusesUnnamedFiles(errno)) {
+  int fd = OpenUnnamed(directory.fd());
+  int error = errno;
+  if (fd < 0 && RefusesUnnamedFiles(error)) {
     // A signal waits until the file it would leave behind is covered.
     SignalsBlocked blocked;
-    // Cut a long name so the temporary one still fits the system's limit.
-    std::string stem = parts.name.substr(0, NAME_MAX - kTemporaryAffixes);
-    std::string pattern = parts.directory + "/." + stem + ".XXXXXX";
-    std::vector<char> temporaryPath(pattern.begin(), pattern.end());
-    temporaryPath.push_back('\0');
-    fd = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
-    if (fd >= 0) {
-      created = temporaryPath.data();
-      cleanup = TemporaryFileCleanup(created);
+    error = MakeHidden(
+        parts.name,
+        [&](const std::string& hidden) {
+          fd = ::openat(directory.fd(), hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+          return fd < 0 ? -1 : 0;
+        },
+        &created);
+    if (error == 0) {
+      cleanup = TemporaryFileCleanup(directory.fd(), created);
+    } else {
+      created.clear();
     }
   }
-  if (fd < 0) return CreateFailure(path, parts.directory, errno);
+  if (fd < 0) return CreateFailure(path, parts.directory, error);
   if (::fchmod(fd, NewFileMode()) != 0) {
-    int error = errno;
+    error = errno;
     ::close(fd);
-    if (!created.empty()) ::unlink(created.c_str());
+    if (!created.empty()) ::unlinkat(directory.fd(), created.c_str(), 0);
     return FileWriteFailure(path, error);
   }
-  *file = std::make_unique<PublishingFile>(Key(), path, onExisting, std::move(created), std::move(cleanup), fd);
+  *file = std::make_unique<PublishingFile>(Key(), std::move(directory), path, onExisting, std::move(created),
+                                           std::move(cleanup), fd);
   return Status::Ok();
 }
 
 void PublishingFile::Abandon() {
   contents_.Close();
-  if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
-  temporaryPath_.clear();
+  if (!temporaryName_.empty()) ::unlinkat(directory_.fd(), temporaryName_.c_str(), 0);
+  temporaryName_.clear();
   cleanup_.Release();
 }
 
 Status PublishingFile::Publish() {
   if (onExisting_ == OnExisting::Replace) {
-    Status replaceable = CheckReplaceable(path_);
+    Status replaceable = CheckReplaceable(directory_, path_);
     if (!replaceable.ok()) return replaceable;
-    TakeOverModeAndGroup(path_, contents_.fd());
+    TakeOverModeAndGroup(directory_.fd(), name_, contents_.fd());
   }
-  return temporaryPath_.empty() ? PublishUnnamed() : PublishNamed();
+  return temporaryName_.empty() ? PublishUnnamed() : PublishNamed();
 }
 
 Status PublishingFile::PublishNamed() {
   if (!contents_.Close()) return FileWriteFailure(path_, contents_.error());
-  int error = RenameNamed(temporaryPath_, path_, onExisting_);
+  int error = RenameNamed(directory_.fd(), temporaryName_, name_, onExisting_);
   if (error != 0 && onExisting_ == OnExisting::Replace && RefusesReplacing(error)) return ReplaceFailure(path_, error);
   if (error != 0) return PublishFailure(path_, error);
-  temporaryPath_.clear();
+  temporaryName_.clear();
   cleanup_.Release();
   return Status::Ok();
 }
@@ -242,51 +263,97 @@ Status PublishingFile::PublishUnnamed() {
   const std::string self = "/proc/self/fd/" + std::to_string(contents_.fd());
   struct stat own;
   if (::fstat(contents_.fd(), &own) != 0) return FileWriteFailure(path_, errno);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+  const int directory = directory_.fd();
+  if (::linkat(AT_FDCWD, self.c_str(), directory, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
     if (contents_.Close()) return Status::Ok();
-    RemoveOwn(path_, own);
+    RemoveOwn(directory, name_, own);
     return FileWriteFailure(path_, contents_.error());
   }
   if (errno != EEXIST || onExisting_ == OnExisting::Refuse) return PublishFailure(path_, errno);
   SignalsBlocked blocked;
   std::string hidden;
-  int linked = -1;
-  for (int attempt = 0; linked != 0 && attempt < 100; ++attempt) {
-    hidden = HiddenName(path_);
-    linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW);
-    if (linked != 0 && errno != EEXIST) return PublishFailure(path_, errno);
-  }
-  if (linked != 0) return PublishFailure(path_, EEXIST);
+  int error = MakeHidden(
+      name_,
+      [&](const std::string& name) {
+        return ::linkat(AT_FDCWD, self.c_str(), directory, name.c_str(), AT_SYMLINK_FOLLOW);
+      },
+      &hidden);
+  if (error != 0) return PublishFailure(path_, error);
   if (!contents_.Close()) {
-    ::unlink(hidden.c_str());
+    ::unlinkat(directory, hidden.c_str(), 0);
     return FileWriteFailure(path_, contents_.error());
   }
-  if (::rename(hidden.c_str(), path_.c_str()) == 0) return Status::Ok();
-  int error = errno;
-  ::unlink(hidden.c_str());
+  if (::renameat(directory, hidden.c_str(), directory, name_.c_str()) == 0) return Status::Ok();
+  error = errno;
+  ::unlinkat(directory, hidden.c_str(), 0);
   return RefusesReplacing(error) ? ReplaceFailure(path_, error) : PublishFailure(path_, error);
 }
 
-// Whether entry, at path, lies in a sticky directory that neither it nor the
-// directory belongs to the caller (the privileged may replace it anyway).
-bool OthersInStickyDirectory(const std::string& path, const struct stat& entry) {
-  struct stat directory;
-  if (::stat(SplitPath(path).directory.c_str(), &directory) != 0 || !(directory.st_mode & S_ISVTX)) return false;
+// Whether entry lies in a sticky directory that neither it nor the directory
+// belongs to the caller (the privileged may replace it anyway).
+bool OthersInStickyDirectory(int directory, const struct stat& entry) {
+  struct stat info;
+  if (::fstat(directory, &info) != 0 || !(info.st_mode & S_ISVTX)) return false;
   const uid_t caller = ::geteuid();
-  return caller != 0 && entry.st_uid != caller && directory.st_uid != caller;
+  return caller != 0 && entry.st_uid != caller && info.st_uid != caller;
 }
 
-Status CheckReplaceable(const std::string& path) {
+PublishingDirectory::~PublishingDirectory() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+PublishingDirectory::PublishingDirectory(PublishingDirectory&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+PublishingDirectory& PublishingDirectory::operator=(PublishingDirectory&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+Status PublishingDirectory::Open(const std::string& directory, PublishingDirectory* opened) {
+  // O_PATH: a directory the caller may write in but not list is opened too.
+  PublishingDirectory held;
+  held.fd_ = ::open(directory.c_str(), O_PATH | O_CLOEXEC);
+  struct stat info;
+  if (held.fd_ < 0 || ::fstat(held.fd_, &info) != 0) {
+    int error = errno;
+    if (error == ENOENT || error == ENOTDIR) {
+      return Status::Fail(ErrorCode::NoDirectory, "directory " + Quoted(directory) + " does not exist");
+    }
+    if (error == ENAMETOOLONG) {
+      return Status::Fail(ErrorCode::NameTooLong, "file name too long: " + Quoted(directory));
+    }
+    return Status::Fail(ErrorCode::NotWritable,
+                        "cannot reach directory " + Quoted(directory) + ": " + std::strerror(error));
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    return Status::Fail(ErrorCode::NoDirectory, Quoted(directory) + " is not a directory");
+  }
+  // Effective ids, as creating the file will use; a read-only mount fails too.
+  if (::faccessat(held.fd_, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    return Status::Fail(ErrorCode::NotWritable,
+                        "cannot write in directory " + Quoted(directory) + ": " + std::strerror(errno));
+  }
+  *opened = std::move(held);
+  return Status::Ok();
+}
+
+Status CheckReplaceable(const PublishingDirectory& directory, const std::string& path) {
+  const std::string name = SplitPath(path).name;
   struct stat entry;
-  if (::lstat(path.c_str(), &entry) != 0) return Status::Ok();  // nothing there, or creating tells why not
+  if (::fstatat(directory.fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+    return Status::Ok();  // nothing there, or creating tells why not
+  }
   int error = 0;
   if (S_ISDIR(entry.st_mode)) {
     error = EISDIR;
-  } else if (!S_ISLNK(entry.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+  } else if (!S_ISLNK(entry.st_mode) && ::faccessat(directory.fd(), name.c_str(), W_OK, AT_EACCESS) != 0) {
     // A symbolic link, dangling or not, is replaced itself; anything else
     // where fopen(name, "w") could write it.
     error = errno;
-  } else if (OthersInStickyDirectory(path, entry)) {
+  } else if (OthersInStickyDirectory(directory.fd(), entry)) {
     error = EPERM;
   }
   return error == 0 ? Status::Ok() : ReplaceFailure(path, error);

@@ -16,6 +16,9 @@
 //   as it was. OnExisting::Replace replaces what is there atomically, where
 //   fopen(name, "w") could write it; readers see the old file or the new one.
 // - Abandoned or destroyed before it is published, it leaves nothing behind.
+// - It is created, published and cleaned up in the directory that was checked
+//   (a PublishingDirectory, held open), whatever becomes of that directory's
+//   path meanwhile: renamed, or a symbolic link on the way re-pointed.
 #ifndef ORVTTS_CORE_AUDIO_PUBLISHING_FILE_H
 #define ORVTTS_CORE_AUDIO_PUBLISHING_FILE_H
 
@@ -34,18 +37,38 @@ enum class OnExisting {
   Replace,  // replace it atomically, provided fopen(name, "w") could write it
 };
 
+// The directory of a destination, held open from the moment it is checked.
+class PublishingDirectory {
+ public:
+  // Opens directory and checks that it is one the caller may create files
+  // in; refused with ErrorCode::NoDirectory, NotWritable or NameTooLong.
+  static Status Open(const std::string& directory, PublishingDirectory* opened);
+  PublishingDirectory() = default;
+  ~PublishingDirectory();
+  PublishingDirectory(PublishingDirectory&& other) noexcept;
+  PublishingDirectory& operator=(PublishingDirectory&& other) noexcept;
+
+  // A descriptor for the *at calls (O_PATH), -1 when none is open.
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
 class PublishingFile {
  public:
-  // A new, empty file for path, whose directory the caller has checked.
-  static Status Create(const std::string& path, OnExisting onExisting, std::unique_ptr<PublishingFile>* file);
+  // A new, empty file for path, whose last component names it in directory,
+  // the directory of path as it was opened and checked.
+  static Status Create(PublishingDirectory directory, const std::string& path, OnExisting onExisting,
+                       std::unique_ptr<PublishingFile>* file);
   // For Create only, which alone can make a Key: takes over fd.
   struct Key {
    private:
     friend class PublishingFile;
     Key() = default;
   };
-  PublishingFile(Key, std::string path, OnExisting onExisting, std::string temporaryPath, TemporaryFileCleanup cleanup,
-                 int fd);
+  PublishingFile(Key, PublishingDirectory directory, std::string path, OnExisting onExisting,
+                 std::string temporaryName, TemporaryFileCleanup cleanup, int fd);
   ~PublishingFile() { Abandon(); }
   PublishingFile(const PublishingFile&) = delete;
   PublishingFile& operator=(const PublishingFile&) = delete;
@@ -65,18 +88,21 @@ class PublishingFile {
   Status PublishNamed();
   Status PublishUnnamed();
 
-  std::string path_;
+  PublishingDirectory directory_;  // declared first, so closed last
+  std::string path_;               // for messages
+  std::string name_;               // in directory_
   OnExisting onExisting_;
-  std::string temporaryPath_;  // of a named temporary file; empty for an unnamed one, or once renamed or removed
-  TemporaryFileCleanup cleanup_;  // removes temporaryPath_ if a signal ends the process
+  std::string temporaryName_;  // of a named temporary file; empty for an unnamed one, or once renamed or removed
+  TemporaryFileCleanup cleanup_;  // removes temporaryName_ if a signal ends the process
   BufferedFile contents_;
 };
 
-// Whether what is at path can be replaced: nothing, a symbolic link (dangling
-// or not, replaced itself), or anything else fopen(path, "w") could write but
-// a directory; never another user's entry in a sticky directory that is not
-// the caller's. Refused with ErrorCode::NotReplaceable and the reason.
-Status CheckReplaceable(const std::string& path);
+// Whether what is at path, whose last component names it in directory, can
+// be replaced: nothing, a symbolic link (dangling or not, replaced itself),
+// or anything else fopen(path, "w") could write but a directory; never
+// another user's entry in a sticky directory that is not the caller's.
+// Refused with ErrorCode::NotReplaceable and the reason.
+Status CheckReplaceable(const PublishingDirectory& directory, const std::string& path);
 
 // The refusal to replace path, for errno error.
 Status ReplaceFailure(const std::string& path, int error);

@@ -1,5 +1,6 @@
 #include "audio/temporary_file_cleanup.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,7 +24,8 @@ constexpr int kStandardSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRA
 constexpr int kMaxSignal = NSIG - 1;
 
 // Read by the handler, so plain static storage: no allocation, no locks.
-char coveredPaths[kSlots][PATH_MAX];
+int coveredDirectories[kSlots];
+char coveredNames[kSlots][NAME_MAX + 1];
 volatile sig_atomic_t covered[kSlots];
 struct sigaction previousActions[kMaxSignal + 1];
 
@@ -43,7 +45,7 @@ bool EndsTheProcess(int signal) {
 // with its default action, which ends the process.
 extern "C" void RemoveCoveredFilesAndPassOn(int signal, siginfo_t* info, void* context) {
   for (int slot = 0; slot < kSlots; ++slot) {
-    if (covered[slot]) ::unlink(coveredPaths[slot]);
+    if (covered[slot]) ::unlinkat(coveredDirectories[slot], coveredNames[slot], 0);
   }
   if (signal <= 0 || signal > kMaxSignal) return;
   const struct sigaction& previous = previousActions[signal];
@@ -85,15 +87,16 @@ void InstallHandlers() {
 
 }  // namespace
 
-TemporaryFileCleanup::TemporaryFileCleanup(const std::string& path) {
-  if (path.size() >= PATH_MAX) return;
+TemporaryFileCleanup::TemporaryFileCleanup(int directory, const std::string& name) {
+  if (name.size() > NAME_MAX) return;
   std::lock_guard<std::mutex> lock(coverage);
   int slot = 0;
   while (slot < kSlots && covered[slot]) ++slot;
   if (slot == kSlots) return;  // left uncovered rather than failing the output
   InstallHandlers();
-  std::memcpy(coveredPaths[slot], path.c_str(), path.size() + 1);
-  // The path is complete before the handler may look at it.
+  coveredDirectories[slot] = directory;
+  std::memcpy(coveredNames[slot], name.c_str(), name.size() + 1);
+  // The name is complete before the handler may look at it.
   std::atomic_signal_fence(std::memory_order_seq_cst);
   covered[slot] = 1;
   slot_ = slot;

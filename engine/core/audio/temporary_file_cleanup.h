@@ -20,7 +20,10 @@ namespace orvtts {
 class TemporaryFileCleanup {
  public:
   TemporaryFileCleanup() = default;
-  explicit TemporaryFileCleanup(const std::string& path);
+  // Covers the file name in directory, a descriptor the caller keeps open
+  // until Release: the file is removed from there, wherever the directory's
+  // path leads by then.
+  TemporaryFileCleanup(int directory, const std::string& name);
   ~TemporaryFileCleanup() { Release(); }
   TemporaryFileCleanup(TemporaryFileCleanup&& other) noexcept;
   TemporaryFileCleanup& operator=(TemporaryFileCleanup&& other) noexcept;

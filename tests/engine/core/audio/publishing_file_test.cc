@@ -60,6 +60,24 @@ struct TemporaryKind {
 };
 const TemporaryKind kTemporaryKinds[] = {{"unnamed", false}, {"named", true}};
 
+// A new file for path, in its directory as it is now.
+Status CreateFor(const std::string& path, OnExisting onExisting, std::unique_ptr<PublishingFile>* file) {
+  PublishingDirectory directory;
+  Status opened = PublishingDirectory::Open(path.substr(0, path.rfind('/')), &directory);
+  if (!opened.ok()) return opened;
+  return PublishingFile::Create(std::move(directory), path, onExisting, file);
+}
+
+// The names in directory, sorted.
+std::vector<std::string> TempDirEntries(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 bool IsHiddenTemporary(const std::string& name) {
   return name.size() == std::strlen(".msg.wav.XXXXXX") && name.rfind(".msg.wav.", 0) == 0;
 }
@@ -111,7 +129,7 @@ TEST(PublishingFile, ShowsNothingUnderTheNameUntilPublishedAndNeverClobbersUnask
       const std::string path = tmp.File("msg.wav");
       if (c.existing != nullptr) tmp.Write("msg.wav", c.existing);
       std::unique_ptr<PublishingFile> file;
-      ASSERT_TRUE(PublishingFile::Create(path, c.onExisting, &file).ok());
+      ASSERT_TRUE(CreateFor(path, c.onExisting, &file).ok());
       ASSERT_EQ(file->contents().Write(kContents, std::strlen(kContents)), std::strlen(kContents));
       ASSERT_TRUE(file->contents().Flush());
       if (c.meanwhile != nullptr) tmp.Write("msg.wav", c.meanwhile);
@@ -175,7 +193,7 @@ TEST(PublishingFile, ReplacesAtomically) {
     ASSERT_EQ(::fstat(reader, &old), 0);
 
     std::unique_ptr<PublishingFile> file;
-    ASSERT_TRUE(PublishingFile::Create(path, OnExisting::Replace, &file).ok());
+    ASSERT_TRUE(CreateFor(path, OnExisting::Replace, &file).ok());
     ASSERT_EQ(file->contents().Write(kContents, std::strlen(kContents)), std::strlen(kContents));
     ASSERT_TRUE(file->Publish().ok());
 
@@ -211,7 +229,7 @@ TEST(PublishingFile, AFailedCloseLosesNeitherTheOldFileNorAnother) {
       TempDir tmp;
       if (c.existing != nullptr) tmp.Write("msg.wav", c.existing);
       std::unique_ptr<PublishingFile> file;
-      ASSERT_TRUE(PublishingFile::Create(tmp.File("msg.wav"), c.onExisting, &file).ok());
+      ASSERT_TRUE(CreateFor(tmp.File("msg.wav"), c.onExisting, &file).ok());
       ASSERT_EQ(file->contents().Write(kContents, std::strlen(kContents)), std::strlen(kContents));
       closeFailsBelow = tmp.path() + "/";
       Status published = file->Publish();
@@ -235,6 +253,72 @@ TEST(PublishingFile, AFailedCloseLosesNeitherTheOldFileNorAnother) {
         EXPECT_EQ(tmp.Read("msg.wav"), c.existing);
       } else {
         EXPECT_TRUE(tmp.List().empty());
+      }
+    }
+  }
+}
+
+// The directory renamed, or the symbolic link that names it re-pointed,
+// while the file is written: the file is published into the directory it was
+// created in, or given up there, and nothing appears in another.
+TEST(PublishingFile, StaysWithItsDirectoryWhenThePathChanges) {
+  struct Case {
+    const char* label;
+    bool repointed;  // out is a symbolic link, re-pointed to elsewhere; else out is renamed to moved
+    OnExisting onExisting;
+    bool publish;  // else abandoned
+  };
+  const Case cases[] = {
+      {"renamed, published", false, OnExisting::Refuse, true},
+      {"renamed, replacing", false, OnExisting::Replace, true},
+      {"renamed, abandoned", false, OnExisting::Refuse, false},
+      {"re-pointed, published", true, OnExisting::Refuse, true},
+      {"re-pointed, replacing", true, OnExisting::Replace, true},
+      {"re-pointed, abandoned", true, OnExisting::Replace, false},
+  };
+  for (const TemporaryKind& kind : kTemporaryKinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind.label) + ", " + c.label);
+      NamedTemporaryFiles named(kind.named);
+      TempDir tmp;
+      // The directory checked: "first"; "elsewhere" is what out points at later.
+      ASSERT_EQ(::mkdir(tmp.File("first").c_str(), 0755), 0);
+      ASSERT_EQ(::mkdir(tmp.File("elsewhere").c_str(), 0755), 0);
+      if (c.repointed) {
+        ASSERT_EQ(::symlink("first", tmp.File("out").c_str()), 0);
+      }
+      const bool replacing = c.onExisting == OnExisting::Replace;
+      if (replacing) tmp.Write("first/msg.wav", "an older file");
+      if (replacing) tmp.Write("elsewhere/msg.wav", "another file");
+      const std::string checked = c.repointed ? "first" : "moved";
+      const std::string path = c.repointed ? tmp.File("out/msg.wav") : tmp.File("first/msg.wav");
+
+      std::unique_ptr<PublishingFile> file;
+      ASSERT_TRUE(CreateFor(path, c.onExisting, &file).ok());
+      ASSERT_EQ(file->contents().Write(kContents, std::strlen(kContents)), std::strlen(kContents));
+      if (c.repointed) {
+        ASSERT_EQ(::unlink(tmp.File("out").c_str()), 0);
+        ASSERT_EQ(::symlink("elsewhere", tmp.File("out").c_str()), 0);
+      } else {
+        ASSERT_EQ(::rename(tmp.File("first").c_str(), tmp.File("moved").c_str()), 0);
+      }
+      if (c.publish) {
+        Status published = file->Publish();
+        EXPECT_TRUE(published.ok()) << published.message();
+      }
+      file.reset();
+
+      const std::vector<std::string> onlyTheName = {"msg.wav"};
+      if (c.publish) {
+        EXPECT_EQ(tmp.Read(checked + "/msg.wav"), kContents);
+      }
+      EXPECT_EQ(TempDirEntries(tmp.File(checked)), c.publish || replacing ? onlyTheName : std::vector<std::string>{});
+      EXPECT_EQ(TempDirEntries(tmp.File("elsewhere")), replacing ? onlyTheName : std::vector<std::string>{});
+      if (replacing) {
+        EXPECT_EQ(tmp.Read("elsewhere/msg.wav"), "another file");
+      }
+      if (!c.publish && replacing) {
+        EXPECT_EQ(tmp.Read(checked + "/msg.wav"), "an older file");
       }
     }
   }

@@ -1,6 +1,7 @@
 #include "audio/temporary_file_cleanup.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -55,6 +57,9 @@ int InChild(const std::function<void()>& body) {
   return status;
 }
 
+// A descriptor of dir, for covering the files in it; closed as the child ends.
+int Opened(const TempDir& dir) { return open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }
+
 volatile sig_atomic_t handlerCalls = 0;
 void CountCall(int) { handlerCalls = handlerCalls + 1; }
 
@@ -78,7 +83,7 @@ TEST(TemporaryFileCleanup, EverySignalThatEndsTheProcessRemovesTheCoveredFile) {
     dir.Write(".msg.wav.abc123", "partial");
     dir.Write("done.wav", "complete");
     const int status = InChild([&] {
-      TemporaryFileCleanup cleanup(dir.File(".msg.wav.abc123"));
+      TemporaryFileCleanup cleanup(Opened(dir), ".msg.wav.abc123");
       raise(signal);
       _exit(0);  // not reached: the signal's default action ends the child
     });
@@ -89,23 +94,35 @@ TEST(TemporaryFileCleanup, EverySignalThatEndsTheProcessRemovesTheCoveredFile) {
 
 TEST(TemporaryFileCleanup, CoversTheNamedFileOfAFileOutput) {
   // Where a file system refuses unnamed files: the hidden named one is there
-  // while the output is written, and a signal removes it.
-  for (int signal : {SIGUSR1, SIGPIPE, SIGALRM, SIGXFSZ}) {
-    TempDir dir;
-    const int status = InChild([&] {
-      RefuseUnnamedFilesForTesting(true);
-      AudioFormat format;
-      format.sampleRate = 16000;
-      std::unique_ptr<AudioOutput> output;
-      if (!OpenFileOutput(dir.File("msg.wav"), format, OnExisting::Refuse, &output).ok()) _exit(2);
-      const std::vector<int16_t> silence(100000);
-      if (!output->Write(silence.data(), silence.size(), 16000).ok()) _exit(3);
-      if (dir.List().size() != 1 || dir.List()[0].rfind(".msg.wav.", 0) != 0) _exit(4);
-      raise(signal);
-      _exit(0);
-    });
-    ExpectEndedBy(status, signal);
-    EXPECT_EQ(dir.List(), std::vector<std::string>{}) << signal;
+  // while the output is written, and a signal removes it, from the directory
+  // it is in even when that directory was renamed meanwhile.
+  for (bool renamed : {false, true}) {
+    for (int signal : {SIGUSR1, SIGPIPE, SIGALRM, SIGXFSZ}) {
+      SCOPED_TRACE(renamed ? "renamed" : "in place");
+      TempDir dir;
+      ASSERT_EQ(mkdir(dir.File("out").c_str(), 0755), 0);
+      const std::string where = renamed ? "moved" : "out";
+      const int status = InChild([&] {
+        RefuseUnnamedFilesForTesting(true);
+        AudioFormat format;
+        format.sampleRate = 16000;
+        std::unique_ptr<AudioOutput> output;
+        if (!OpenFileOutput(dir.File("out/msg.wav"), format, OnExisting::Refuse, &output).ok()) _exit(2);
+        const std::vector<int16_t> silence(100000);
+        if (!output->Write(silence.data(), silence.size(), 16000).ok()) _exit(3);
+        if (renamed && rename(dir.File("out").c_str(), dir.File("moved").c_str()) != 0) _exit(4);
+        std::vector<std::string> listed;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.File(where))) {
+          listed.push_back(entry.path().filename().string());
+        }
+        if (listed.size() != 1 || listed[0].rfind(".msg.wav.", 0) != 0) _exit(5);
+        raise(signal);
+        _exit(0);
+      });
+      ExpectEndedBy(status, signal);
+      EXPECT_EQ(dir.List(), std::vector<std::string>{where}) << signal;
+      EXPECT_TRUE(std::filesystem::is_empty(dir.File(where))) << signal;
+    }
   }
 }
 
@@ -177,8 +194,8 @@ TEST(TemporaryFileCleanup, ReleasedFileStays) {
   TempDir dir;
   dir.Write("msg.wav", "renamed onto its name");
   const int status = InChild([&] {
-    TemporaryFileCleanup first(dir.File("msg.wav"));
-    TemporaryFileCleanup second(dir.File(".other.XXXXXX"));
+    TemporaryFileCleanup first(Opened(dir), "msg.wav");
+    TemporaryFileCleanup second(Opened(dir), ".other.XXXXXX");
     first.Release();
     raise(SIGTERM);
   });
@@ -192,7 +209,7 @@ TEST(TemporaryFileCleanup, IgnoredSignalStaysIgnored) {
   dir.Write(".msg.wav.abc123", "partial");
   const int status = InChild([&] {
     std::signal(SIGINT, SIG_IGN);
-    TemporaryFileCleanup cleanup(dir.File(".msg.wav.abc123"));
+    TemporaryFileCleanup cleanup(Opened(dir), ".msg.wav.abc123");
     raise(SIGINT);
     _exit(7);
   });
@@ -210,13 +227,13 @@ TEST(TemporaryFileCleanup, PreviousHandlerRunsAfterCleanupEveryTime) {
   const int status = InChild([&] {
     std::signal(SIGTERM, CountCall);
     {
-      TemporaryFileCleanup cleanup(dir.File(".a.XXXXXX"));
+      TemporaryFileCleanup cleanup(Opened(dir), ".a.XXXXXX");
       raise(SIGTERM);  // the cleanup's handler, then the program's own
       if (handlerCalls != 1) _exit(1);
     }
     raise(SIGTERM);
     if (handlerCalls != 2) _exit(2);
-    TemporaryFileCleanup again(dir.File(".b.XXXXXX"));
+    TemporaryFileCleanup again(Opened(dir), ".b.XXXXXX");
     raise(SIGTERM);
     _exit(handlerCalls == 3 ? 0 : 3);
   });
