@@ -3,12 +3,17 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sndfile.h>
+#include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,6 +50,64 @@ TmpfsMount::TmpfsMount(const std::string& directory, long sizeBytes) : directory
 
 TmpfsMount::~TmpfsMount() {
   if (mounted_) umount2(directory_.c_str(), MNT_DETACH);
+}
+
+namespace {
+
+// Moves the test process into a mount namespace of its own, once; the reason
+// it could not, or empty.
+std::string PrivateMountNamespace() {
+  static const std::string reason = [] {
+    if (unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace of its own: ") + strerror(errno);
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      return std::string("cannot make the mounts private: ") + strerror(errno);
+    }
+    return std::string();
+  }();
+  return reason;
+}
+
+bool SameDevice(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev;
+}
+
+}  // namespace
+
+BindfsMount::BindfsMount(const std::string& source, const std::string& directory) : directory_(directory) {
+  const char* const bindfs = "/usr/bin/bindfs";
+  if (geteuid() != 0) {
+    skipReason_ = "mounting FUSE needs root";
+  } else if (access("/dev/fuse", R_OK | W_OK) != 0) {
+    skipReason_ = std::string("/dev/fuse is not available: ") + strerror(errno);
+  } else if (access(bindfs, X_OK) != 0) {
+    skipReason_ = "bindfs is not installed (scripts/install-deps)";
+  } else {
+    skipReason_ = PrivateMountNamespace();
+  }
+  if (!skipReason_.empty()) return;
+  daemon_ = fork();
+  if (daemon_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(devNull, 0);
+    dup2(devNull, 1);
+    RestoreDefaultSignals();
+    execl(bindfs, bindfs, "-f", source.c_str(), directory.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const std::string parent = fs::path(directory).parent_path().string();
+  bool ended = false;
+  WaitUntil([&] { return !SameDevice(directory, parent) || (ended = waitpid(daemon_, nullptr, WNOHANG) != 0); }, 30);
+  if (ended) daemon_ = -1;
+  if (SameDevice(directory, parent)) skipReason_ = "bindfs did not mount " + directory;
+}
+
+BindfsMount::~BindfsMount() {
+  if (daemon_ <= 0) return;
+  umount2(directory_.c_str(), MNT_DETACH);
+  kill(daemon_, SIGKILL);
+  waitpid(daemon_, nullptr, 0);
 }
 
 namespace {

@@ -32,6 +32,27 @@ class TmpfsMount {
   bool mounted_ = false;
 };
 
+// A FUSE mount of source on directory (bindfs) for the object's life: a file
+// system that refuses unnamed files (open with O_TMPFILE fails with
+// EOPNOTSUPP), as some network and user-space file systems do. The test
+// process first moves into a mount namespace of its own, so that nothing is
+// seen, or left, outside it. mounted() is false, and skipReason() says why,
+// where FUSE or mounting is not available.
+class BindfsMount {
+ public:
+  BindfsMount(const std::string& source, const std::string& directory);
+  ~BindfsMount();
+  BindfsMount(const BindfsMount&) = delete;
+  BindfsMount& operator=(const BindfsMount&) = delete;
+  bool mounted() const { return skipReason_.empty(); }
+  const std::string& skipReason() const { return skipReason_; }
+
+ private:
+  std::string directory_;
+  pid_t daemon_ = -1;
+  std::string skipReason_;
+};
+
 // Runs call as the user nobody when the tests run as root (who may write
 // anywhere); unchanged otherwise. Nobody may be unable to reach the build
 // tree (a checkout below a private directory), so the program and the

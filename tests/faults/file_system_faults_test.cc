@@ -313,4 +313,38 @@ TEST(OutputDirectoryRemoved, LaterFilesFailWithTheirMessage) {
   }
 }
 
+// The output directory renamed while a file in it is written, on a file
+// system without unnamed files (a FUSE mount), where the hidden file shows:
+// the file is published into the directory it was begun in, under its new
+// name, and no hidden file stays.
+TEST(OutputDirectoryRenamed, TheFileInProgressIsPublishedWhereItWasBegun) {
+  TempDir work;
+  std::filesystem::create_directory(work.File("src"));
+  std::filesystem::create_directory(work.File("mnt"));
+  BindfsMount mount(work.File("src"), work.File("mnt"));
+  if (!mount.mounted()) GTEST_SKIP() << mount.skipReason();
+  std::string longText;  // some seconds of reading
+  while (longText.size() < 3000) longText += "The weather at sea stays calm for the rest of the week.\n";
+  for (const char* program : {SBM6_PATH, SBM7_PATH}) {
+    SCOPED_TRACE(program);
+    std::filesystem::remove_all(work.File("mnt/moved"));
+    std::filesystem::create_directory(work.File("mnt/out"));
+    work.Write("mnt/out/long.txt", longText);
+    work.Write("mnt/list.txt", "out/long.txt\n");
+    ProgramCall call;
+    call.program = program;
+    call.args = {"-q", "-n", "list.txt"};
+    call.cwd = work.File("mnt");
+    BackgroundProgram running(call);
+    ASSERT_TRUE(WaitUntil([&] { return !TemporaryFiles(work.File("mnt/out")).empty(); }, 60)) << running.Err();
+    ASSERT_EQ(rename(work.File("mnt/out").c_str(), work.File("mnt/moved").c_str()), 0);
+
+    EXPECT_EQ(running.Wait(120), 0) << running.Err();
+    EXPECT_EQ(running.Err().find("does not exist"), std::string::npos) << running.Err();
+    EXPECT_GT(SoundFrames(work.File("src/moved/long.wav")), 0) << running.Err();
+    EXPECT_EQ(TemporaryFiles(work.File("src/moved")), std::vector<std::string>{});
+    EXPECT_FALSE(work.Exists("src/out"));
+  }
+}
+
 }  // namespace
