@@ -18,6 +18,7 @@
 
 #include "audio/audio_output.h"
 #include "temp_dir.h"
+#include "temporary_kinds.h"
 #include "test_signal.h"
 
 namespace orvtts {
@@ -229,20 +230,6 @@ TEST(FileOutput, TakesOverAResamplingAheadOnlyWhereItsOwnWouldStartAfresh) {
     EXPECT_TRUE(tmp.Read("ahead.wav") == tmp.Read("plain.wav")) << "the files differ";
   }
 }
-
-// When on, makes the file outputs opened in its life take the named
-// temporary file, as on a file system without unnamed files.
-struct NamedTemporaryFiles {
-  explicit NamedTemporaryFiles(bool on) { RefuseUnnamedFilesForTesting(on); }
-  ~NamedTemporaryFiles() { RefuseUnnamedFilesForTesting(false); }
-};
-
-// Both kinds of temporary file: unnamed, and the named fallback.
-struct TemporaryKind {
-  const char* label;
-  bool named;
-};
-const TemporaryKind kTemporaryKinds[] = {{"unnamed", false}, {"named", true}};
 
 TEST(FileOutput, AppearsCompleteOnlyAtFinishWithTheModeFopenGives) {
   for (const TemporaryKind& kind : kTemporaryKinds) {

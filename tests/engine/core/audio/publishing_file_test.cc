@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "temporary_kinds.h"
 
 // Stands in for close in this test program: a descriptor open on a file below
 // closeFailsBelow is closed, and the close reports EIO, as a file system that
@@ -45,20 +46,6 @@ extern "C" int close(int fd) {
 
 namespace orvtts {
 namespace {
-
-// When on, makes the files created in its life take the hidden named file,
-// as on a file system without unnamed files.
-struct NamedTemporaryFiles {
-  explicit NamedTemporaryFiles(bool on) { RefuseUnnamedFilesForTesting(on); }
-  ~NamedTemporaryFiles() { RefuseUnnamedFilesForTesting(false); }
-};
-
-// Both kinds of temporary file: unnamed, and the hidden named fallback.
-struct TemporaryKind {
-  const char* label;
-  bool named;
-};
-const TemporaryKind kTemporaryKinds[] = {{"unnamed", false}, {"named", true}};
 
 // A new file for path, in its directory as it is now.
 Status CreateFor(const std::string& path, OnExisting onExisting, std::unique_ptr<PublishingFile>* file) {
