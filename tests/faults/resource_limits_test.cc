@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +93,74 @@ TEST(ResourceLimits, FliteRunWorksUnderASmallAddressSpaceLimit) {
     // Less room than starting eSpeak NG used to take: a thread and its 64 MiB
     // sound-server pool.
     ExpectSpokenUnder(program, {{RLIMIT_AS, StartingAddressSpace(program) + 48 * kMiB}});
+  }
+}
+
+// What a run left: its status, standard error, and every file it wrote with
+// a digest of its bytes.
+struct LimitedRun {
+  int status;
+  std::string err;
+  std::map<std::string, size_t> files;
+};
+
+LimitedRun RunWithThreads(const char* program, const char* voice, std::pair<int, rlim_t> limit, int threads) {
+  TempDir work;
+  work.Write("in.txt",
+             "Welcome to the city library. Your call is important to us.\n"
+             "For opening hours, press one.\n"
+             "To renew a loan, press two.\n"
+             "To speak to a librarian, please stay on the line.\n"
+             "All our staff are busy at the moment. Please hold.\n"
+             "The library is closed on public holidays.\n");
+  ProgramCall call;
+  call.program = program;
+  call.args = {"-q", "-o", "p", "-v", voice, "in.txt"};
+  call.cwd = work.path();
+  call.limits = {limit};
+  call.env = {"ORVTTS_THREADS=" + std::to_string(threads)};
+  const ProgramRun run = RunProgram(call);
+  LimitedRun limited{run.status, run.err, {}};
+  for (const std::string& name : work.List()) {
+    if (name != "in.txt") limited.files[name] = std::hash<std::string>()(work.Read(name));
+  }
+  return limited;
+}
+
+struct LimitCase {
+  const char* program;
+  const char* voice;
+  int resource;
+  rlim_t value;  // bytes of address space, or descriptors
+};
+
+// Limits under which one thread speaks every message: what a worker cannot
+// get (its thread, its engine, memory, descriptors) only means fewer workers.
+const LimitCase kLimitCases[] = {
+    {SBM6_PATH, "kal16", RLIMIT_AS, 100000 * 1024},   {SBM7_PATH, "kal16", RLIMIT_AS, 100000 * 1024},
+    {SBM6_PATH, "kal16", RLIMIT_AS, 300000 * 1024},   {SBM7_PATH, "kal16", RLIMIT_AS, 300000 * 1024},
+    {SBM7_PATH, "slt-hts", RLIMIT_AS, 150000 * 1024}, {SBM7_PATH, "slt-hts", RLIMIT_AS, 250000 * 1024},
+    {SBM7_PATH, "slt-hts", RLIMIT_AS, 400000 * 1024}, {SBM6_PATH, "slt-hts", RLIMIT_AS, 300000 * 1024},
+    {SBM6_PATH, "slt-hts", RLIMIT_NOFILE, 8},         {SBM7_PATH, "slt-hts", RLIMIT_NOFILE, 8},
+};
+
+TEST(ResourceLimits, SeveralThreadsGiveWhatOneThreadGivesUnderLimits) {
+  for (const LimitCase& limit : kLimitCases) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    if (limit.resource == RLIMIT_AS) continue;  // the sanitizer runtime needs terabytes of address space
+#endif
+    SCOPED_TRACE(std::string(limit.program) + " -v " + limit.voice + (limit.resource == RLIMIT_AS ? " -AS " : " -NOFILE ") +
+                 std::to_string(limit.value));
+    const LimitedRun one = RunWithThreads(limit.program, limit.voice, {limit.resource, limit.value}, 1);
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(one.files.size(), 6u) << one.err;
+    for (int threads : {2, 5}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      const LimitedRun many = RunWithThreads(limit.program, limit.voice, {limit.resource, limit.value}, threads);
+      EXPECT_EQ(many.status, one.status);
+      EXPECT_EQ(many.err, one.err);
+      EXPECT_EQ(many.files, one.files);
+    }
   }
 }
 
