@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "audio/resampler.h"
+#include "synthesis/address_space.h"
 #include "guarded_call.h"
 
 namespace orvtts {
@@ -25,6 +26,15 @@ struct PoolState {
   };
 
   explicit PoolState(size_t budget) : budgetBytes(budget) {}
+
+  // Room for a worker to prepare voice (and, for its first, its own thread)
+  // besides what the writer keeps: what one thread would have had.
+  bool RoomToPrepare(const BackendVoice& voice, bool newThread) const {
+    const size_t free = FreeAddressSpace();
+    const size_t needed = kWriterReserveBytes + kWorkingBytes + voice.PreparedThreadBytes() +
+                          (newThread ? NewThreadAddressSpace() : 0);
+    return free == SIZE_MAX || free >= needed;
+  }
 
   // Counts bytes against the budget, or gives them back. Called with mutex
   // held.
@@ -56,7 +66,12 @@ struct PoolState {
     piece->resampled = ResampledStart();
   }
 
+  // A worker's loop: prepares every voice in voices as it is added, then
+  // synthesizes the tasks; ends when stopping, or retires when it cannot
+  // get a voice ready or memory for a piece.
   void Work();
+  bool PrepareInThisThread(const BackendVoice& voice, bool first, std::unique_lock<std::mutex>* lock);
+  void Retire();
 
   std::mutex mutex;
   std::condition_variable roomAhead;  // a task queued, budget released, or stopping
@@ -66,8 +81,19 @@ struct PoolState {
   size_t peakHeldBytes = 0;
   uint64_t roomChanges = 0;      // how often bytes were given back or tasks queued
   bool workerWantsRoom = false;  // a worker waits for the next room change
-  const size_t budgetBytes;
+  size_t budgetBytes;  // lowered when the pool starts under an address space limit
   bool stopping = false;
+
+  // The voices every worker prepares, in the order the writer added them,
+  // and how many workers prepared each; workers still taking tasks.
+  std::vector<const BackendVoice*> voices;
+  std::vector<int> preparedBy;
+  int liveWorkers = 0;
+  std::condition_variable workersPrepared;
+  // Under an address space limit workers prepare one at a time, each
+  // checking the room left first: two loads at once could both fit alone.
+  bool limited = false;
+  bool preparing = false;
 };
 
 namespace {
@@ -127,11 +153,36 @@ size_t UpperEstimateBytes(const MessagePiece& piece, int sampleRate) {
   return samples * sizeof(int16_t);
 }
 
+bool PoolState::PrepareInThisThread(const BackendVoice& voice, bool first, std::unique_lock<std::mutex>* lock) {
+  preparing = true;
+  lock->unlock();
+  // hts_engine does not check its allocations: a load without room would
+  // end the process, not fail.
+  const bool prepared = RoomToPrepare(voice, first) && GuardedCall([&] { return voice.Prepare(); }).ok();
+  lock->lock();
+  preparing = false;
+  roomAhead.notify_all();
+  return prepared;
+}
+
+void PoolState::Retire() {
+  --liveWorkers;
+  workersPrepared.notify_all();
+}
+
 void PoolState::Work() {
+  size_t prepared = 0;  // voices[0, prepared) are ready in this thread
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
-    roomAhead.wait(lock, [&] { return stopping || !tasks.empty(); });
+    const auto mayPrepare = [&] { return prepared < voices.size() && !(limited && preparing); };
+    roomAhead.wait(lock, [&] { return stopping || mayPrepare() || !tasks.empty(); });
     if (stopping) return;
+    if (mayPrepare()) {
+      if (!PrepareInThisThread(*voices[prepared], prepared == 0, &lock)) return Retire();
+      ++preparedBy[prepared++];
+      workersPrepared.notify_all();
+      continue;
+    }
     const Task task = tasks.front();
     std::shared_ptr<SpokenMessage> message = task.message.lock();
     SpokenMessage::Piece* piece = message != nullptr ? &message->pieces_[task.piece] : nullptr;
@@ -169,7 +220,11 @@ void PoolState::Work() {
     Hold(piece->heldBytes);
     piece->state = SpokenMessage::PieceState::Done;
     pieceDone.notify_all();
+    // The writer speaks the piece again, as one thread would have; this
+    // thread stops taking what it may not get.
+    const bool outOfMemory = piece->status.code() == ErrorCode::NoMemory;
     DropUnlocked(&message, &lock);
+    if (outOfMemory) return Retire();
   }
 }
 
@@ -214,6 +269,11 @@ SynthesisPool& SynthesisPool::Get() {
 SynthesisPool::SynthesisPool(int threads, size_t budgetBytes)
     : threads_(threads), state_(std::make_shared<PoolState>(budgetBytes)) {}
 
+int SynthesisPool::liveWorkers() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return workersStarted_ ? state_->liveWorkers : threads_;
+}
+
 size_t SynthesisPool::peakHeldBytes() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
   return state_->peakHeldBytes;
@@ -233,28 +293,65 @@ SynthesisPool::~SynthesisPool() {
 // interrupted read, a cleanup before the process ends) reaches the caller's
 // thread. A fault a worker causes itself stays unblocked: a blocked fault
 // would end the process by its default action, and no handler would run.
-void SynthesisPool::StartWorkers() {
+void SynthesisPool::StartWorkers(const BackendVoice& voice) {
   workersStarted_ = true;
   sigset_t asynchronous;
-  sigset_t callers;
   sigfillset(&asynchronous);
   for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&asynchronous, fault);
-  pthread_sigmask(SIG_BLOCK, &asynchronous, &callers);
-  try {
-    for (int i = 0; i < threads_; ++i) workers_.emplace_back([state = state_] { state->Work(); });
-  } catch (const std::system_error&) {
-    // Fewer workers than asked: the writer synthesizes what they do not.
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  state_->limited = FreeAddressSpace() != SIZE_MAX;
+  state_->voices.push_back(&voice);
+  state_->preparedBy.push_back(0);
+  for (int i = 0; i < threads_; ++i) {
+    // Under a limit, each worker is started once the one before has its
+    // voice ready, where the room left shows.
+    if (state_->limited && !state_->RoomToPrepare(voice, true)) break;
+    sigset_t callers;
+    pthread_sigmask(SIG_BLOCK, &asynchronous, &callers);
+    bool started = true;
+    try {
+      workers_.emplace_back([state = state_] { state->Work(); });
+    } catch (const std::system_error&) {
+      started = false;  // fewer workers than asked: the writer synthesizes what they do not
+    }
+    pthread_sigmask(SIG_SETMASK, &callers, nullptr);
+    if (!started) break;
+    ++state_->liveWorkers;
+    if (state_->limited) {
+      state_->workersPrepared.wait(lock, [&] { return state_->preparedBy[0] == state_->liveWorkers; });
+      if (state_->liveWorkers <= i) break;  // it retired: the next would too
+    }
   }
-  pthread_sigmask(SIG_SETMASK, &callers, nullptr);
+  state_->workersPrepared.wait(lock, [&] { return state_->preparedBy[0] == state_->liveWorkers; });
+  if (state_->limited) {
+    // Sound held ahead stays within the room the writer does not need.
+    const size_t free = FreeAddressSpace();
+    const size_t room = free > kWriterReserveBytes ? free - kWriterReserveBytes : 0;
+    if (room < state_->budgetBytes) state_->budgetBytes = room;
+  }
+}
+
+void SynthesisPool::PrepareWorkers(const BackendVoice& voice, std::unique_lock<std::mutex>* lock) {
+  for (const BackendVoice* prepared : state_->voices) {
+    if (prepared == &voice) return;
+  }
+  const size_t index = state_->voices.size();
+  state_->voices.push_back(&voice);
+  state_->preparedBy.push_back(0);
+  state_->WakeWorkersWantingRoom();
+  state_->roomAhead.notify_all();
+  state_->workersPrepared.wait(*lock, [&] { return state_->preparedBy[index] >= state_->liveWorkers; });
 }
 
 std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, const std::string& text,
                                                     ReadStyle style, int resampleRate) {
   auto message = std::make_shared<SpokenMessage>(state_, voice, text, style, resampleRate);
   if (!SpeaksAhead(voice) || message->pieces_.empty()) return message;
-  if (!workersStarted_) StartWorkers();
+  if (!workersStarted_) StartWorkers(voice);
   {
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    PrepareWorkers(voice, &lock);
+    if (state_->liveWorkers == 0) return message;
     for (size_t i = 0; i < message->pieces_.size(); ++i) state_->tasks.push_back({message, i});
     state_->WakeWorkersWantingRoom();
   }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,13 @@ struct PoolState;
 // estimate until it is done. A piece that does not fit in what is left waits
 // until the sound ahead of it is written, or the writer takes it itself.
 constexpr size_t kAheadBudgetBytes = 64 * 1024 * 1024;
+
+// Under an address space limit (ulimit -v), workers take only what one
+// thread would not have needed: the pool starts a worker, and a worker
+// prepares a voice (loads its engine), only while the writer keeps this much
+// room besides, and each worker keeps room for its synthesis of a piece.
+constexpr size_t kWriterReserveBytes = 64 * 1024 * 1024;
+constexpr size_t kWorkingBytes = 16 * 1024 * 1024;
 
 // Bytes a piece's sound at sampleRate may take, at most: its text spoken
 // slowly, then its pause.
@@ -55,11 +63,16 @@ class SynthesisPool {
   int threads() const { return threads_; }
   // The most the pool has counted against its budget at once.
   size_t peakHeldBytes() const;
-  // Whether Start queues voice's pieces for the workers.
+  // Whether Start may queue voice's pieces for the workers.
   bool SpeaksAhead(const BackendVoice& voice) const { return threads_ > 1 && voice.SpeaksInAnyThread(); }
+  // Workers taking tasks: threads() until the pool starts, fewer where a
+  // worker could not start, get a voice ready, or memory for a piece.
+  int liveWorkers() const;
 
   // Cuts text into pieces and queues them for the workers where the voice
-  // allows it. resampleRate is the rate of the output the message is likely
+  // allows it. The first message of a voice waits until every worker has
+  // prepared it (Prepare in each worker's thread); a worker that cannot
+  // retires, and the pool goes on with the others. resampleRate is the rate of the output the message is likely
   // to be written to, or 0: a worker that synthesizes the first piece also
   // resamples it ahead to that rate, for an output that can take the
   // resampling over (see AudioOutput::WriteResampledAhead).
@@ -73,7 +86,10 @@ class SynthesisPool {
   Status Write(SpokenMessage* message, AudioOutput* output);
 
  private:
-  void StartWorkers();
+  void StartWorkers(const BackendVoice& voice);
+  // Has every live worker prepare voice, and waits until they have. Called
+  // with the pool's lock held.
+  void PrepareWorkers(const BackendVoice& voice, std::unique_lock<std::mutex>* lock);
 
   int threads_;
   std::shared_ptr<PoolState> state_;

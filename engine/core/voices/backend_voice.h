@@ -4,6 +4,7 @@
 #ifndef ORVTTS_CORE_VOICES_BACKEND_VOICE_H
 #define ORVTTS_CORE_VOICES_BACKEND_VOICE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -44,6 +45,9 @@ class BackendVoice {
   // Reads, in the calling thread, what the voice needs before its first text,
   // so that a voice that cannot speak fails when it is chosen.
   virtual Status Prepare() const { return Status::Ok(); }
+  // Address space that what Prepare loads takes in each thread, at most
+  // (a backend engine of the thread's own).
+  virtual size_t PreparedThreadBytes() const { return 0; }
   // The user's lexicon as this voice says it (user_lexicon.h); set once,
   // before the voice first speaks. phonemeInput: some entries are said as
   // the backend's phoneme input.

@@ -179,6 +179,9 @@ class HtsVoice : public BackendVoice {
     EngineOfThisThread(path_, &status);
     return status;
   }
+  // A loaded hts_engine with the voice's trees and models, and what its
+  // synthesis of one sentence allocates.
+  size_t PreparedThreadBytes() const override { return 32 * 1024 * 1024; }
 
  protected:
   Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
