@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -297,6 +298,72 @@ class CallersThreadVoice : public ScriptedVoice {
  public:
   bool SpeaksInAnyThread() const override { return false; }
 };
+
+// Speaks only in threads that prepared it; Prepare succeeds in the caller's
+// thread and in the first `workers` other threads that ask.
+class PreparedVoice : public ScriptedVoice {
+ public:
+  explicit PreparedVoice(int workers) : workers_(workers) {}
+  Status Prepare() const override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (std::this_thread::get_id() != caller_) {
+      if (workers_ == 0) return Status::Fail(ErrorCode::Synthesis, "no engine for another thread");
+      --workers_;
+    }
+    prepared_.push_back(std::this_thread::get_id());
+    return Status::Ok();
+  }
+
+ protected:
+  Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (std::find(prepared_.begin(), prepared_.end(), std::this_thread::get_id()) == prepared_.end()) {
+        return Status::Fail(ErrorCode::Synthesis, "spoken in a thread that did not prepare it");
+      }
+    }
+    return ScriptedVoice::SynthesizeAtNativeLevel(text, samples);
+  }
+
+ private:
+  std::thread::id caller_ = std::this_thread::get_id();
+  mutable std::mutex mutex_;
+  mutable int workers_;
+  mutable std::vector<std::thread::id> prepared_;
+};
+
+// A worker prepares each voice before its first message (an hts_engine of
+// its own), where a failure only means fewer workers; one that runs out of
+// memory hands its piece back.
+TEST(SynthesisPool, WorkersPrepareEachVoiceAndRetireWhenTheyCannot) {
+  const std::vector<Read> reads = {
+      {"Good morning.", ReadStyle::Flowing, true},
+      {Words("lengthy", 900), ReadStyle::Flowing, true},
+      {"first line\nsecond line\n\nthird", ReadStyle::Lines, true},
+  };
+  const std::vector<Read> outOfMemory = {{Words("oom", 300), ReadStyle::Lines, true}};
+  PreparedVoice oneFirst(0);
+  PreparedVoice oneSecond(0);
+  ASSERT_TRUE(oneFirst.Prepare().ok());
+  ASSERT_TRUE(oneSecond.Prepare().ok());
+  SynthesisPool onePool(1, kAheadBudgetBytes);
+  const Outcome one = ReadAll(&onePool, oneFirst, reads, {});
+  const Outcome oneThen = ReadAll(&onePool, oneSecond, reads, {});
+  const Outcome oneOutOfMemory = ReadAll(&onePool, oneSecond, outOfMemory, {});
+  for (int willing : {0, 2, 5}) {
+    SCOPED_TRACE(std::to_string(willing) + " workers may prepare the first voice");
+    PreparedVoice first(willing);
+    PreparedVoice second(1);  // a voice chosen mid-run
+    ASSERT_TRUE(first.Prepare().ok());
+    ASSERT_TRUE(second.Prepare().ok());
+    SynthesisPool manyPool(5, kAheadBudgetBytes);
+    ExpectSameOutcome(one, ReadAll(&manyPool, first, reads, {}), "first voice");
+    EXPECT_EQ(manyPool.liveWorkers(), willing);
+    ExpectSameOutcome(oneThen, ReadAll(&manyPool, second, reads, {}), "second voice");
+    EXPECT_EQ(manyPool.liveWorkers(), willing == 0 ? 0 : 1);
+    ExpectSameOutcome(oneOutOfMemory, ReadAll(&manyPool, second, outOfMemory, {}), "out of memory");
+  }
+}
 
 // What the engines report to a caller reading ahead: the workers that would
 // take its announcements, else the caller's one thread.
