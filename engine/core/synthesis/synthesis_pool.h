@@ -72,10 +72,11 @@ class SynthesisPool {
   // Cuts text into pieces and queues them for the workers where the voice
   // allows it. The first message of a voice waits until every worker has
   // prepared it (Prepare in each worker's thread); a worker that cannot
-  // retires, and the pool goes on with the others. resampleRate is the rate of the output the message is likely
-  // to be written to, or 0: a worker that synthesizes the first piece also
-  // resamples it ahead to that rate, for an output that can take the
-  // resampling over (see AudioOutput::WriteResampledAhead).
+  // retires, and the pool goes on with the others. resampleRate is the rate
+  // of the output the message is likely to be written to, or 0: a worker
+  // that synthesizes the first piece also resamples it ahead to that rate,
+  // for an output that can take the resampling over (see
+  // AudioOutput::WriteResampledAhead).
   std::shared_ptr<SpokenMessage> Start(const BackendVoice& voice, const std::string& text, ReadStyle style,
                                        int resampleRate = 0);
 
