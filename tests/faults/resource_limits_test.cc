@@ -145,10 +145,12 @@ const LimitCase kLimitCases[] = {
 };
 
 TEST(ResourceLimits, SeveralThreadsGiveWhatOneThreadGivesUnderLimits) {
-  for (const LimitCase& limit : kLimitCases) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    if (limit.resource == RLIMIT_AS) continue;  // the sanitizer runtime needs terabytes of address space
+  // Nor a descriptor limit: the runtime's checks open a pipe to probe memory,
+  // and take a valid object for an invalid one when no descriptor is left.
+  GTEST_SKIP() << "the sanitizer runtime needs terabytes of address space and descriptors of its own";
 #endif
+  for (const LimitCase& limit : kLimitCases) {
     SCOPED_TRACE(std::string(limit.program) + " -v " + limit.voice + (limit.resource == RLIMIT_AS ? " -AS " : " -NOFILE ") +
                  std::to_string(limit.value));
     const LimitedRun one = RunWithThreads(limit.program, limit.voice, {limit.resource, limit.value}, 1);
