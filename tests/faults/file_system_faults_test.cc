@@ -34,6 +34,15 @@ const Program kPrograms[] = {
     {"SpeechBatchMaker7", SBM7_PATH, {"-q", "-o", "out/msg"}, "msg001.wav", "msg002.wav"},
 };
 
+// The names in work that hold sound, in order.
+std::vector<std::string> SoundFiles(const TempDir& work) {
+  std::vector<std::string> sounds;
+  for (const std::string& name : work.List()) {
+    if (SoundFrames(work.File(name)) > 0) sounds.push_back(name);
+  }
+  return sounds;
+}
+
 ProgramCall CallFor(const Program& program, const TempDir& work, const std::string& input) {
   ProgramCall call;
   call.program = program.path;
@@ -231,11 +240,7 @@ TEST(TakenNames, NumberOnReplaceOrRefuseByName) {
     const ProgramRun run = RunProgram(call);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    std::vector<std::string> sounds;
-    for (const std::string& name : work.List()) {
-      if (SoundFrames(work.File(name)) > 0) sounds.push_back(name);
-    }
-    EXPECT_EQ(sounds, c.sounds);
+    EXPECT_EQ(SoundFiles(work), c.sounds);
     EXPECT_FALSE(work.Exists("target.wav"));
     EXPECT_EQ(TemporaryFiles(work.path()), std::vector<std::string>{});
   }
@@ -279,11 +284,7 @@ TEST(TakenNames, OtherUsersEntriesInAStickyDirectory) {
     const ProgramRun run = RunUnprivileged(call);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    std::vector<std::string> sounds;
-    for (const std::string& name : work.List()) {
-      if (SoundFrames(work.File(name)) > 0) sounds.push_back(name);
-    }
-    EXPECT_EQ(sounds, c.sounds);
+    EXPECT_EQ(SoundFiles(work), c.sounds);
   }
 }
 
@@ -313,11 +314,12 @@ TEST(OutputDirectoryRemoved, LaterFilesFailWithTheirMessage) {
   }
 }
 
-// The output directory renamed while a file in it is written, on a file
-// system without unnamed files (a FUSE mount), where the hidden file shows:
-// the file is published into the directory it was begun in, under its new
-// name, and no hidden file stays.
-TEST(OutputDirectoryRenamed, TheFileInProgressIsPublishedWhereItWasBegun) {
+// The output directory's path re-pointed while a file in it is written (a
+// directory symlink swapped at once, so the text stays readable through it),
+// on a file system without unnamed files (a FUSE mount), where the hidden
+// file shows: the file is published into the directory that was checked, and
+// no hidden file stays in either.
+TEST(OutputDirectoryRepointed, TheFileInProgressIsPublishedWhereItWasBegun) {
   TempDir work;
   std::filesystem::create_directory(work.File("src"));
   std::filesystem::create_directory(work.File("mnt"));
@@ -327,23 +329,29 @@ TEST(OutputDirectoryRenamed, TheFileInProgressIsPublishedWhereItWasBegun) {
   while (longText.size() < 3000) longText += "The weather at sea stays calm for the rest of the week.\n";
   for (const char* program : {SBM6_PATH, SBM7_PATH}) {
     SCOPED_TRACE(program);
-    std::filesystem::remove_all(work.File("mnt/moved"));
-    std::filesystem::create_directory(work.File("mnt/out"));
-    work.Write("mnt/out/long.txt", longText);
+    for (const char* entry : {"mnt/begun", "mnt/other", "mnt/out"}) std::filesystem::remove_all(work.File(entry));
+    for (const char* directory : {"mnt/begun", "mnt/other"}) {
+      std::filesystem::create_directory(work.File(directory));
+      work.Write(std::string(directory) + "/long.txt", longText);
+    }
+    ASSERT_EQ(symlink("begun", work.File("mnt/out").c_str()), 0);
     work.Write("mnt/list.txt", "out/long.txt\n");
     ProgramCall call;
     call.program = program;
     call.args = {"-q", "-n", "list.txt"};
     call.cwd = work.File("mnt");
     BackgroundProgram running(call);
-    ASSERT_TRUE(WaitUntil([&] { return !TemporaryFiles(work.File("mnt/out")).empty(); }, 60)) << running.Err();
-    ASSERT_EQ(rename(work.File("mnt/out").c_str(), work.File("mnt/moved").c_str()), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !TemporaryFiles(work.File("mnt/begun")).empty(); }, 60)) << running.Err();
+    ASSERT_EQ(symlink("other", work.File("mnt/out.new").c_str()), 0);
+    ASSERT_EQ(rename(work.File("mnt/out.new").c_str(), work.File("mnt/out").c_str()), 0);
 
     EXPECT_EQ(running.Wait(120), 0) << running.Err();
     EXPECT_EQ(running.Err().find("does not exist"), std::string::npos) << running.Err();
-    EXPECT_GT(SoundFrames(work.File("src/moved/long.wav")), 0) << running.Err();
-    EXPECT_EQ(TemporaryFiles(work.File("src/moved")), std::vector<std::string>{});
-    EXPECT_FALSE(work.Exists("src/out"));
+    EXPECT_GT(SoundFrames(work.File("src/begun/long.wav")), 0) << running.Err();
+    EXPECT_FALSE(work.Exists("src/other/long.wav"));
+    for (const char* directory : {"src/begun", "src/other"}) {
+      EXPECT_EQ(TemporaryFiles(work.File(directory)), std::vector<std::string>{}) << directory;
+    }
   }
 }
 
