@@ -11,7 +11,7 @@
 #include <string>
 
 #include "audio/audio_format.h"
-#include "audio/publishing_file.h"
+#include "audio/on_existing.h"
 #include "status.h"
 
 namespace orvtts {

@@ -1,9 +1,7 @@
 // The file destination: samples go through libsndfile into a PublishingFile,
 // which gets the destination's name only when complete.
 #include <sndfile.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <span>
@@ -73,8 +71,9 @@ class FileOutput : public AudioOutput {
   Status WriteFrames(std::span<const int16_t> frames);
   // Records the first failure and gives the file up.
   Status Failed(Status failure);
-  // The failure for what the file or libsndfile reported.
-  Status FileFailure();
+  // The failure for what the file reported or, where it reported nothing,
+  // for libsndfile's reason.
+  Status FileFailure(const char* soundFileReason);
   void Abandon();
 
   std::string path_;
@@ -93,13 +92,13 @@ Status FileOutput::Open(const AudioFormat& format, int sfFormat) {
   info.channels = format.channels;
   info.format = sfFormat;
   sound_ = sf_open_virtual(&kFileIo, SFM_WRITE, &info, &file_->contents());
-  if (sound_ == nullptr) return Failed(FileFailure());
+  if (sound_ == nullptr) return Failed(FileFailure(sf_strerror(sound_)));
   return Status::Ok();
 }
 
-Status FileOutput::FileFailure() {
+Status FileOutput::FileFailure(const char* soundFileReason) {
   if (file_->contents().error() != 0) return FileWriteFailure(path_, file_->contents().error());
-  return Status::Fail(ErrorCode::Write, "cannot write " + Quoted(path_) + ": " + sf_strerror(sound_));
+  return Status::Fail(ErrorCode::Write, "cannot write " + Quoted(path_) + ": " + soundFileReason);
 }
 
 Status FileOutput::Failed(Status failure) {
@@ -117,7 +116,7 @@ void FileOutput::Abandon() {
 Status FileOutput::WriteFrames(std::span<const int16_t> frames) {
   sf_count_t count = static_cast<sf_count_t>(frames.size() / converter_.channels());
   if (count == 0) return Status::Ok();
-  if (sf_writef_short(sound_, frames.data(), count) != count) return Failed(FileFailure());
+  if (sf_writef_short(sound_, frames.data(), count) != count) return Failed(FileFailure(sf_strerror(sound_)));
   wroteFrames_ = true;
   return Status::Ok();
 }
@@ -152,12 +151,7 @@ Status FileOutput::Finish() {
   // Closing writes the header and whatever libsndfile still holds.
   int closed = sf_close(sound_);
   sound_ = nullptr;
-  BufferedFile& contents = file_->contents();
-  if (closed != 0) {
-    if (contents.error() != 0) return Failed(FileWriteFailure(path_, contents.error()));
-    return Failed(Status::Fail(ErrorCode::Write, "cannot write " + Quoted(path_) + ": " + sf_error_number(closed)));
-  }
-  if (!contents.Flush()) return Failed(FileWriteFailure(path_, contents.error()));
+  if (closed != 0) return Failed(FileFailure(sf_error_number(closed)));
   Status published = file_->Publish();
   if (!published.ok()) return Failed(published);
   finished_ = true;

@@ -180,6 +180,20 @@ void TakeOverModeAndGroup(int directory, const std::string& name, int fd) {
 
 bool RefusesUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
+// The refusal to replace path, for errno error.
+Status ReplaceFailure(const std::string& path, int error) {
+  return Status::Fail(ErrorCode::NotReplaceable, "cannot replace " + Quoted(path) + ": " + std::strerror(error));
+}
+
+// Whether entry lies in a sticky directory that neither it nor the directory
+// belongs to the caller (the privileged may replace it anyway).
+bool OthersInStickyDirectory(int directory, const struct stat& entry) {
+  struct stat info;
+  if (::fstat(directory, &info) != 0 || !(info.st_mode & S_ISVTX)) return false;
+  const uid_t caller = ::geteuid();
+  return caller != 0 && entry.st_uid != caller && info.st_uid != caller;
+}
+
 }  // namespace
 
 PublishingFile::PublishingFile(Key, PublishingDirectory directory, std::string path, OnExisting onExisting,
@@ -235,6 +249,7 @@ void PublishingFile::Abandon() {
 }
 
 Status PublishingFile::Publish() {
+  if (!contents_.Flush()) return FileWriteFailure(path_, contents_.error());
   if (onExisting_ == OnExisting::Replace) {
     Status replaceable = CheckReplaceable(directory_, path_);
     if (!replaceable.ok()) return replaceable;
@@ -289,14 +304,6 @@ Status PublishingFile::PublishUnnamed() {
   return RefusesReplacing(error) ? ReplaceFailure(path_, error) : PublishFailure(path_, error);
 }
 
-// Whether entry lies in a sticky directory that neither it nor the directory
-// belongs to the caller (the privileged may replace it anyway).
-bool OthersInStickyDirectory(int directory, const struct stat& entry) {
-  struct stat info;
-  if (::fstat(directory, &info) != 0 || !(info.st_mode & S_ISVTX)) return false;
-  const uid_t caller = ::geteuid();
-  return caller != 0 && entry.st_uid != caller && info.st_uid != caller;
-}
 
 PublishingDirectory::~PublishingDirectory() {
   if (fd_ >= 0) ::close(fd_);
@@ -359,9 +366,6 @@ Status CheckReplaceable(const PublishingDirectory& directory, const std::string&
   return error == 0 ? Status::Ok() : ReplaceFailure(path, error);
 }
 
-Status ReplaceFailure(const std::string& path, int error) {
-  return Status::Fail(ErrorCode::NotReplaceable, "cannot replace " + Quoted(path) + ": " + std::strerror(error));
-}
 
 Status FileWriteFailure(const std::string& path, int error) {
   if (error == ENOSPC || error == EDQUOT) {

@@ -26,16 +26,11 @@
 #include <string>
 
 #include "audio/buffered_file.h"
+#include "audio/on_existing.h"
 #include "audio/temporary_file_cleanup.h"
 #include "status.h"
 
 namespace orvtts {
-
-// What publishing does when the name is taken by the time the file is complete.
-enum class OnExisting {
-  Refuse,   // fail with ErrorCode::NameTaken and leave the other file alone
-  Replace,  // replace it atomically, provided fopen(name, "w") could write it
-};
 
 // The directory of a destination, held open from the moment it is checked.
 class PublishingDirectory {
@@ -103,9 +98,6 @@ class PublishingFile {
 // another user's entry in a sticky directory that is not the caller's.
 // Refused with ErrorCode::NotReplaceable and the reason.
 Status CheckReplaceable(const PublishingDirectory& directory, const std::string& path);
-
-// The refusal to replace path, for errno error.
-Status ReplaceFailure(const std::string& path, int error);
 
 // The failure of writing path with errno error: a full disk or quota is
 // ErrorCode::DiskFull, anything else ErrorCode::Write.

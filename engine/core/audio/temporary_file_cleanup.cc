@@ -1,6 +1,5 @@
 #include "audio/temporary_file_cleanup.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>

@@ -1,10 +1,6 @@
 #include "c_interface/file_destination.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 namespace orvtts {
 

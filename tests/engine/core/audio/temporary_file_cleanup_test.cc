@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio/audio_output.h"
+#include "audio/publishing_file.h"
 #include "run_program.h"
 #include "temp_dir.h"
 
