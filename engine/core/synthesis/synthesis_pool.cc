@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
-#include <new>
 #include <system_error>
 
 #include "audio/resampler.h"
@@ -196,11 +195,12 @@ void PoolState::Work() {
                             (resampledRate != 0 ? UpperEstimateBytes(piece->words, resampledRate) : 0);
     if (heldBytes + estimate > budgetBytes) {
       // Pieces are taken in order: this one waits for bytes to be given
-      // back, unless the writer takes it first.
+      // back, unless the writer takes it first, or for its turn to prepare a
+      // voice (the writer waits for that, and gives nothing back meanwhile).
       const uint64_t seen = roomChanges;
       DropUnlocked(&message, &lock);
       workerWantsRoom = true;
-      roomAhead.wait(lock, [&] { return stopping || roomChanges != seen; });
+      roomAhead.wait(lock, [&] { return stopping || roomChanges != seen || mayPrepare(); });
       continue;
     }
     tasks.pop_front();

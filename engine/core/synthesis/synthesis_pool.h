@@ -19,7 +19,6 @@
 #include "voices/backend_voice.h"
 #include "synthesis/message_pieces.h"
 #include "audio/resampled_start.h"
-#include "audio/resampler.h"
 #include "status.h"
 
 namespace orvtts {

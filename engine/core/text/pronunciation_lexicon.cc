@@ -20,7 +20,6 @@ constexpr off_t kMaxLexiconBytes = 16 * 1024 * 1024;
 const char kPlsNamespace[] = "http://www.w3.org/2005/01/pronunciation-lexicon";
 const char kXmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 Status Refuse(const std::string& name, int line, const std::string& reason) {
   std::string where = "pronunciation lexicon " + Quoted(name);

@@ -32,10 +32,7 @@ class FliteVoice : public BackendVoice {
     if (wave == nullptr) {
       if (spoken.utterance != nullptr) delete_utterance(spoken.utterance);
       std::string reason = flitesOwnMessages.Text();
-      // cst_safe_alloc reports "alloc: can't alloc N bytes" before its jump:
-      // out of memory, which a worker hands back to the caller's thread.
-      const ErrorCode code = reason.rfind("alloc: can't alloc", 0) == 0 ? ErrorCode::NoMemory : ErrorCode::Synthesis;
-      return Status::Fail(code, "Flite voice \"" + name() + "\" failed to speak" +
+      return Status::Fail(flitesOwnMessages.FailureCode(), "Flite voice \"" + name() + "\" failed to speak" +
                                     (reason.empty() ? "" : ": " + reason));
     }
     // A wave at another rate than the voice announced would play at the wrong

@@ -83,6 +83,11 @@ FliteMessages::~FliteMessages() { threadMessages = saved_; }
 
 std::string FliteMessages::Text() const { return OnOneLine(fallback_ != nullptr ? fallback_->Text() : text_); }
 
+ErrorCode FliteMessages::FailureCode() const {
+  // cst_safe_alloc reports "alloc: can't alloc N bytes" before its jump.
+  return Text().find("alloc: can't alloc") != std::string::npos ? ErrorCode::NoMemory : ErrorCode::Synthesis;
+}
+
 bool CallFliteGuarded(void (*call)(void*), void* context) {
   std::jmp_buf guard;
   std::jmp_buf* outerGuard = threadGuard;

@@ -14,6 +14,7 @@ extern "C" {
 #include <flite/flite.h>
 }
 
+#include "status.h"
 #include "voices/stderr_capture.h"
 
 namespace orvtts {
@@ -36,6 +37,10 @@ class FliteMessages {
   FliteMessages& operator=(const FliteMessages&) = delete;
 
   std::string Text() const;
+  // The code of the failure these messages report: out of memory where Flite
+  // said it could not allocate (which a worker hands back to the caller's
+  // thread), else a failure to synthesize.
+  ErrorCode FailureCode() const;
 
  private:
   std::string text_;

@@ -155,7 +155,7 @@ Status AnalyseEnglish(const std::string& text, std::vector<Utterance>* sentences
     if (!AnalyseGuarded(sentence.get(), voice)) {
       sentences->clear();
       std::string reason = flitesOwnMessages.Text();
-      return Status::Fail(ErrorCode::Synthesis, "the English front end failed to analyse the text" +
+      return Status::Fail(flitesOwnMessages.FailureCode(), "the English front end failed to analyse the text" +
                                                     (reason.empty() ? "" : ": " + reason));
     }
   }
