@@ -70,6 +70,8 @@ struct Measured {
 // way on threads threads at once, the prompts dealt out among them; the
 // fastest of kRuns.
 Measured OnThreads(const Way& way, const Prompts& prompts, int threads) {
+  // No thread without a prompt of its own: each starts from its share's first.
+  if (static_cast<size_t>(threads) > prompts.size()) threads = static_cast<int>(prompts.size());
   std::vector<Prompts> shares(threads);
   for (size_t i = 0; i < prompts.size(); ++i) shares[i % threads].push_back(prompts[i]);
   Measured best;
@@ -192,7 +194,9 @@ Speed EndToEndWithHtsEnginesVocoder(const Prompts& share, Start& start) {
       std::vector<char*> lines;
       for (std::string& label : labels) lines.push_back(label.data());
       if (HTS_Engine_synthesize_from_strings(engine, lines.data(), lines.size())) {
-        for (size_t i = 0; i < HTS_Engine_get_nsamples(engine); ++i) {
+        const size_t count = HTS_Engine_get_nsamples(engine);
+        samples.reserve(samples.size() + count);
+        for (size_t i = 0; i < count; ++i) {
           double value = std::round(HTS_Engine_get_generated_speech(engine, i));
           samples.push_back(static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value));
         }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -29,9 +30,15 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The lines of path (of a prompt-line table, the written text before its tab);
+// a file that cannot be read ends the benchmark.
 std::vector<std::string> Lines(const char* path) {
   std::vector<std::string> lines;
   std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "normaliser_bench: cannot read %s\n", path);
+    std::exit(1);
+  }
   for (std::string line; std::getline(in, line);) {
     size_t tab = line.find('\t');  // the expected words of a prompt line
     if (tab != std::string::npos) line.resize(tab);

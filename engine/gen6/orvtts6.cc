@@ -67,7 +67,9 @@ TTS6InstanceRec* FindInstance(TTS6Instance handle) { return TheSession().instanc
 TTS6Status Outcome(TTS6Instance handle, const Status& status) {
   if (!status.ok()) {
     TTS6InstanceRec* instance = FindInstance(handle);
-    (instance != nullptr ? instance->lastError : TheSession().lastError) = status.message();
+    // Out of memory for the copy keeps the previous message: no exception
+    // may leave the C interface.
+    orvtts::GuardedHint([&] { (instance != nullptr ? instance->lastError : TheSession().lastError) = status.message(); });
   }
   return status.value();
 }

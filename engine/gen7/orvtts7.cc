@@ -61,7 +61,11 @@ Session& TheSession() {
 }
 
 TTS7Status Outcome(const Status& status) {
-  if (!status.ok() && status.value() <= kMaxCode) TheSession().messages[status.value()] = status.message();
+  // Out of memory for the copy keeps the previous message: no exception may
+  // leave the C interface.
+  if (!status.ok() && status.value() <= kMaxCode) {
+    orvtts::GuardedHint([&] { TheSession().messages[status.value()] = status.message(); });
+  }
   return status.value();
 }
 
