@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,7 +52,8 @@ class BackendVoice {
   // The user's lexicon as this voice says it (user_lexicon.h); set once,
   // before the voice first speaks. phonemeInput: some entries are said as
   // the backend's phoneme input.
-  void UseLexicon(WordRewrite lexicon, bool phonemeInput) {
+  // Voices that say the same entries alike share one rewrite.
+  void UseLexicon(std::shared_ptr<const WordRewrite> lexicon, bool phonemeInput) {
     lexicon_ = std::move(lexicon);
     lexiconPhonemeInput_ = phonemeInput;
   }
@@ -59,8 +61,8 @@ class BackendVoice {
   // text holds no control characters but line ends and tabs.
   Status Synthesize(const std::string& text, std::vector<int16_t>* samples) const {
     size_t start = samples->size();
-    Status status = lexicon_.empty() ? SynthesizeAtNativeLevel(text, samples)
-                                     : SynthesizeAtNativeLevel(lexicon_.Apply(text), samples);
+    Status status = lexicon_ == nullptr || lexicon_->empty() ? SynthesizeAtNativeLevel(text, samples)
+                                                             : SynthesizeAtNativeLevel(lexicon_->Apply(text), samples);
     gain_.Apply(samples->data() + start, samples->size() - start);
     return status;
   }
@@ -75,7 +77,7 @@ class BackendVoice {
   std::string backend_;
   std::vector<std::string> languages_;
   LoudnessGain gain_;
-  WordRewrite lexicon_;
+  std::shared_ptr<const WordRewrite> lexicon_;  // null: no lexicon
   bool lexiconPhonemeInput_ = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
 
 #include "voices/espeak/espeak_phonemes.h"
@@ -121,12 +123,22 @@ WordRewrite LexiconRewriteFor(const std::vector<PreparedEntry>& prepared, const 
   return rewrite;
 }
 
-void GiveLexicon(const std::vector<PreparedEntry>& prepared, BackendVoice* voice) {
-  bool phonemeInput = false;
-  if (!IsEnglishVoice(*voice)) {
-    for (const PreparedEntry& made : prepared) phonemeInput |= !made.entry.ipa.empty() && AppliesTo(made.entry, *voice);
+void GiveLexicon(const std::vector<PreparedEntry>& prepared, const std::vector<BackendVoice*>& voices) {
+  // What decides a voice's rewrite: English or not, and which entries apply.
+  std::map<std::vector<bool>, std::shared_ptr<const WordRewrite>> shared;
+  for (BackendVoice* voice : voices) {
+    const bool english = IsEnglishVoice(*voice);
+    std::vector<bool> key{english};
+    bool phonemeInput = false;
+    for (const PreparedEntry& made : prepared) {
+      const bool applies = AppliesTo(made.entry, *voice);
+      key.push_back(applies);
+      phonemeInput |= !english && applies && !made.entry.ipa.empty();
+    }
+    std::shared_ptr<const WordRewrite>& rewrite = shared[key];
+    if (rewrite == nullptr) rewrite = std::make_shared<const WordRewrite>(LexiconRewriteFor(prepared, *voice));
+    voice->UseLexicon(rewrite, phonemeInput);
   }
-  voice->UseLexicon(LexiconRewriteFor(prepared, *voice), phonemeInput);
 }
 
 Status LoadUserLexicon() {

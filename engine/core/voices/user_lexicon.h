@@ -42,8 +42,11 @@ void AddToFliteLexicon(const std::vector<PreparedEntry>& prepared);
 
 // What voice says for the entries of its languages.
 WordRewrite LexiconRewriteFor(const std::vector<PreparedEntry>& prepared, const BackendVoice& voice);
-// Gives voice the user's lexicon (UseLexicon) as LexiconRewriteFor makes it.
-void GiveLexicon(const std::vector<PreparedEntry>& prepared, BackendVoice* voice);
+// Gives each voice the user's lexicon (UseLexicon) as LexiconRewriteFor makes
+// it; voices that say the same entries alike (English or not, the same
+// entries applying) share one rewrite, so that a lexicon is held once for
+// every group of voices, not once a voice.
+void GiveLexicon(const std::vector<PreparedEntry>& prepared, const std::vector<BackendVoice*>& voices);
 
 // Reads, prepares and adds ORVTTS_LEXICON's lexicons on the first call;
 // every call returns the first call's outcome. Unset or empty: no entries.

@@ -47,14 +47,17 @@ VoiceRegistry& VoiceRegistry::Get() {
 // first speaks.
 VoiceRegistry::VoiceRegistry() : flite_(LoadFliteVoices()), hts_(MakeHtsVoice(DefaultHtsVoicePath())) {
   LoadUserLexicon();
-  for (auto& voice : flite_) GiveLexicon(UserLexicon(), voice.get());
-  GiveLexicon(UserLexicon(), hts_.get());
+  std::vector<BackendVoice*> english{hts_.get()};
+  for (auto& voice : flite_) english.push_back(voice.get());
+  GiveLexicon(UserLexicon(), english);
 }
 
 const EspeakVoices& VoiceRegistry::Espeak() const {
   std::call_once(espeakStarted_, [this] {
     espeakStatus_ = LoadEspeakVoices(&espeak_);
-    for (auto& voice : espeak_.voices) GiveLexicon(UserLexicon(), voice.get());
+    std::vector<BackendVoice*> voices;
+    for (auto& voice : espeak_.voices) voices.push_back(voice.get());
+    GiveLexicon(UserLexicon(), voices);
   });
   return espeak_;
 }
