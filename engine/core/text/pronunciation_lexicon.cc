@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace orvtts {
 namespace {
@@ -119,6 +120,7 @@ struct PlsReader {
   std::string name;
   std::vector<LexiconEntry>* entries = nullptr;
   Status failure;
+  bool outOfMemory = false;  // a handler ran out of memory: the parse stopped
 
   bool inRoot = false;
   std::string language;
@@ -182,8 +184,7 @@ void StartRoot(PlsReader* reader, const std::string& local, bool inPls, const ch
   reader->inRoot = true;
 }
 
-void XMLCALL StartElement(void* data, const char* expanded, const char** attributes) {
-  auto* reader = static_cast<PlsReader*>(data);
+void ReadStartElement(PlsReader* reader, const char* expanded, const char** attributes) {
   if (reader->ignoredDepth > 0) {
     ++reader->ignoredDepth;
     return;
@@ -262,8 +263,7 @@ void EndLexeme(PlsReader* reader) {
   }
 }
 
-void XMLCALL EndElement(void* data, const char* expanded) {
-  auto* reader = static_cast<PlsReader*>(data);
+void ReadEndElement(PlsReader* reader, const char* expanded) {
   if (reader->ignoredDepth > 0) {
     --reader->ignoredDepth;
     return;
@@ -277,16 +277,38 @@ void XMLCALL EndElement(void* data, const char* expanded) {
   }
 }
 
-void XMLCALL CharacterData(void* data, const char* text, int length) {
-  auto* reader = static_cast<PlsReader*>(data);
+void ReadCharacterData(PlsReader* reader, const char* text, int length) {
   if (reader->collecting != nullptr && reader->ignoredDepth == 0) reader->collecting->append(text, length);
 }
+
+// expat is C: no exception may pass through its frames. A handler that runs
+// out of memory stops the parse, which then fails with that.
+template <typename... Arguments>
+void Guarded(void (*handler)(PlsReader*, Arguments...), void* data, Arguments... arguments) {
+  auto* reader = static_cast<PlsReader*>(data);
+  try {
+    handler(reader, arguments...);
+  } catch (...) {
+    reader->outOfMemory = true;
+    XML_StopParser(reader->parser, XML_FALSE);
+  }
+}
+
+void XMLCALL StartElement(void* data, const char* expanded, const char** attributes) {
+  Guarded(ReadStartElement, data, expanded, attributes);
+}
+void XMLCALL EndElement(void* data, const char* expanded) { Guarded(ReadEndElement, data, expanded); }
+void XMLCALL CharacterData(void* data, const char* text, int length) { Guarded(ReadCharacterData, data, text, length); }
 
 // A document type declaration may name external entities; none is fetched
 // (expat loads nothing of its own), and one that is referred to is refused.
 int XMLCALL RefuseExternalEntity(XML_Parser parser, const char*, const char*, const char*, const char*) {
   auto* reader = static_cast<PlsReader*>(XML_GetUserData(parser));
-  if (reader->failure.ok()) reader->failure = Refuse(reader->name, reader->Line(), "external entities are not read");
+  try {
+    if (reader->failure.ok()) reader->failure = Refuse(reader->name, reader->Line(), "external entities are not read");
+  } catch (...) {
+    reader->outOfMemory = true;
+  }
   return XML_STATUS_ERROR;
 }
 
@@ -355,7 +377,8 @@ Status ParsePlainLexicon(const std::string& text, const std::string& name, std::
 
 Status ParsePlsLexicon(const std::string& text, const std::string& name, std::vector<LexiconEntry>* entries) {
   PlsReader reader;
-  reader.parser = XML_ParserCreateNS(nullptr, ' ');
+  std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreateNS(nullptr, ' '), XML_ParserFree);
+  reader.parser = parser.get();
   if (reader.parser == nullptr) return Status::Fail(ErrorCode::NoMemory, "out of memory reading " + Quoted(name));
   reader.name = name;
   reader.entries = entries;
@@ -366,10 +389,11 @@ Status ParsePlsLexicon(const std::string& text, const std::string& name, std::ve
   XML_SetExternalEntityRefHandlerArg(reader.parser, reader.parser);
   size_t before = entries->size();
   XML_Status parsed = XML_Parse(reader.parser, text.data(), static_cast<int>(text.size()), XML_TRUE);
-  if (parsed != XML_STATUS_OK && reader.failure.ok()) {
+  if (reader.outOfMemory) {
+    reader.failure = Status::Fail(ErrorCode::NoMemory, "out of memory reading " + Quoted(name));
+  } else if (parsed != XML_STATUS_OK && reader.failure.ok()) {
     reader.failure = Refuse(name, reader.Line(), XML_ErrorString(XML_GetErrorCode(reader.parser)));
   }
-  XML_ParserFree(reader.parser);
   if (!reader.failure.ok()) {
     entries->resize(before);
     return reader.failure;
