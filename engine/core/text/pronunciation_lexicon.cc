@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+#include "text/text_decoding.h"
+
 namespace orvtts {
 namespace {
 
@@ -405,12 +407,14 @@ Status ReadPronunciationLexicon(const std::string& path, std::vector<LexiconEntr
   std::string contents;
   Status status = ReadWhole(path, &contents);
   if (!status.ok()) return status;
-  size_t first = contents.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  while (first < contents.size() && IsBlank(contents[first])) ++first;
-  // UTF-16 XML starts with its byte order mark, and then "<" in either byte order.
-  bool xml = (first < contents.size() && contents[first] == '<') || contents.compare(0, 2, "\xFF\xFE") == 0 ||
-             contents.compare(0, 2, "\xFE\xFF") == 0;
-  return xml ? ParsePlsLexicon(contents, path, entries) : ParsePlainLexicon(contents, path, entries);
+  // Decoded as any text file (byte order marks, UTF-16, Latin-1, no control
+  // characters), so that an entry holds nothing a message could not; expat
+  // reads the bytes themselves, as XML declares its own encoding.
+  const std::string text = DecodeTextFile(contents);
+  size_t first = 0;
+  while (first < text.size() && IsBlank(text[first])) ++first;
+  bool xml = first < text.size() && text[first] == '<';
+  return xml ? ParsePlsLexicon(contents, path, entries) : ParsePlainLexicon(text, path, entries);
 }
 
 Status ReadPronunciationLexicons(const std::string& pathList, std::vector<LexiconEntry>* entries) {
