@@ -102,7 +102,6 @@ std::string ApplyRule(Language language, const Rule& rule, const std::regex& pat
     const std::smatch& match = *it;
     size_t start = static_cast<size_t>(match.position(0));
     size_t end = start + static_cast<size_t>(match.length(0));
-    if (start < copied) continue;
     if (rule.wholeWords && ((start > 0 && IsWordByte(text[start - 1]) && IsWordByte(text[start])) ||
                             (end < text.size() && IsWordByte(text[end]) && IsWordByte(text[end - 1])))) {
       continue;
@@ -442,8 +441,11 @@ std::string Rewrite(Language language, const std::string& text) {
     return text;
   }
   std::string rewritten = Abbreviations(language, text);
-  rewritten = language == Language::German ? ApplyRules(language, kGermanRules, rewritten)
-                                           : ApplyRules(language, kFrenchRules, rewritten);
+  // Every rule reads a number: without a digit, none can match.
+  if (rewritten.find_first_of("0123456789") != std::string::npos) {
+    rewritten = language == Language::German ? ApplyRules(language, kGermanRules, rewritten)
+                                             : ApplyRules(language, kFrenchRules, rewritten);
+  }
   return TelephoneKeys(language, rewritten);
 }
 
