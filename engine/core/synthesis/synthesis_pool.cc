@@ -35,6 +35,16 @@ struct PoolState {
     return free == SIZE_MAX || free >= needed;
   }
 
+  // Under an address space limit, lowers the budget so that sound held ahead
+  // stays within the room the writer does not need, what is held already
+  // counted in. Called with mutex held, once workers have prepared a voice.
+  void CapBudgetToRoom() {
+    if (!limited) return;
+    const size_t free = FreeAddressSpace();
+    const size_t room = heldBytes + (free > kWriterReserveBytes ? free - kWriterReserveBytes : 0);
+    if (room < budgetBytes) budgetBytes = room;
+  }
+
   // Counts bytes against the budget, or gives them back. Called with mutex
   // held.
   void Hold(size_t bytes) {
@@ -323,12 +333,7 @@ void SynthesisPool::StartWorkers(const BackendVoice& voice) {
     }
   }
   state_->workersPrepared.wait(lock, [&] { return state_->preparedBy[0] == state_->liveWorkers; });
-  if (state_->limited) {
-    // Sound held ahead stays within the room the writer does not need.
-    const size_t free = FreeAddressSpace();
-    const size_t room = free > kWriterReserveBytes ? free - kWriterReserveBytes : 0;
-    if (room < state_->budgetBytes) state_->budgetBytes = room;
-  }
+  state_->CapBudgetToRoom();
 }
 
 void SynthesisPool::PrepareWorkers(const BackendVoice& voice, std::unique_lock<std::mutex>* lock) {
@@ -341,6 +346,7 @@ void SynthesisPool::PrepareWorkers(const BackendVoice& voice, std::unique_lock<s
   state_->WakeWorkersWantingRoom();
   state_->roomAhead.notify_all();
   state_->workersPrepared.wait(*lock, [&] { return state_->preparedBy[index] >= state_->liveWorkers; });
+  state_->CapBudgetToRoom();
 }
 
 std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, const std::string& text,
