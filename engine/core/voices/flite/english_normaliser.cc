@@ -17,11 +17,6 @@ using std::string_view;
 constexpr const char* kLocaleFeature = "orvtts_english_locale";
 constexpr size_t kLongestPiece = 64;  // longer digit strings and words are Flite's
 
-enum class SemioticClass {
-  Plain, Punct, Date, Cardinal, Letters, Verbatim, Measure, Decimal, Ordinal, Digit, Money, Telephone,
-  Electronic, Fraction, Time, Address,
-};
-
 // ---- characters and pieces of tokens ----
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -138,7 +133,7 @@ bool SaysAsWord(const Context& context, string_view word) {
 // ---- the words said, as Flite's list ----
 
 // Built in reverse, as Flite builds its own lists. A verbaliser that finds
-// it cannot say its token after all returns false; the words are dropped.
+// it cannot say its token after all sets failed; the words are dropped.
 struct Words {
   cst_val* reversed = nullptr;
   bool failed = false;
@@ -387,7 +382,7 @@ Money ReadMoney(string_view name) {
 
 bool IsMoney(const Context& context) { return ReadMoney(context.name).amount.valid; }
 
-bool SayMoney(const Context& context, Words* words) {
+void SayMoney(const Context& context, Words* words) {
   Money money = ReadMoney(context.name);
   const Currency& currency = *money.currency;
   string_view whole = money.amount.whole;
@@ -400,30 +395,28 @@ bool SayMoney(const Context& context, Words* words) {
     }
     words->Add(money.scale);
     words->Add(currency.many);
-    return true;
+    return;
   }
   int cents = fraction.empty() ? 0 : Value(fraction) * (fraction.size() == 1 ? 10 : 1);
   char centDigits[3] = {static_cast<char>('0' + cents / 10), static_cast<char>('0' + cents % 10), '\0'};
   if (Value(whole) == 0 && cents > 0) {
     words->Number(centDigits);
     words->Add(cents == 1 ? currency.oneSmall : currency.manySmall);
-    return true;
+    return;
   }
   words->Number(whole);
   words->Add(whole == "1" ? currency.one : currency.many);
   if (cents > 0) words->Number(centDigits);
-  return true;
 }
 
 // 50p
 bool IsPence(const Context& context) {
   return context.name.size() > 1 && context.name.back() == 'p' && IsDigits(context.name.substr(0, context.name.size() - 1));
 }
-bool SayPence(const Context& context, Words* words) {
+void SayPence(const Context& context, Words* words) {
   string_view digits = context.name.substr(0, context.name.size() - 1);
   words->Number(digits);
   words->Add(Value(digits) == 1 ? "penny" : "pence");
-  return true;
 }
 
 // ---- MEASURE ----
@@ -448,7 +441,7 @@ bool IsTemperature(const Context& context) {
   return IsNumber(context.name.substr(0, degree));
 }
 
-bool SayTemperature(const Context& context, Words* words) {
+void SayTemperature(const Context& context, Words* words) {
   size_t degree = DegreeAt(context.name);
   string_view number = context.name.substr(0, degree);
   string_view scale = context.name.substr(degree + 2);
@@ -457,7 +450,6 @@ bool SayTemperature(const Context& context, Words* words) {
   words->Add(number == "1" ? "degree" : "degrees");
   if (scale == "C") words->Add("celsius");
   if (scale == "F") words->Add("fahrenheit");
-  return true;
 }
 
 // 64GB, 12 km, 80 km/h
@@ -474,7 +466,7 @@ bool IsMeasure(const Context& context) {
          IsNumber(context.name.substr(0, start));
 }
 
-bool SayMeasure(const Context& context, Words* words) {
+void SayMeasure(const Context& context, Words* words) {
   const Unit* unit = UnitOf(context.name);
   string_view number = context.prev().name;
   if (unit == nullptr) {
@@ -485,7 +477,6 @@ bool SayMeasure(const Context& context, Words* words) {
   }
   SayWords(number == "1" ? unit->one : unit->many, words);
   DropPeriod(context, false);
-  return true;
 }
 
 // ---- TIME ----
@@ -514,21 +505,20 @@ bool IsTwentyFourHourTime(const Context& context) {
   return hour == 0 || (hour >= 13 && clock.minute == "00");
 }
 
-bool SayTwentyFourHourTime(const Context& context, Words* words) {
+void SayTwentyFourHourTime(const Context& context, Words* words) {
   Clock clock = ReadClock(context.name);
   if (Value(clock.hour) != 0) {
     words->Number(clock.hour);
     words->Add("hundred");
-    return true;
+    return;
   }
   if (clock.minute == "00") {
     words->Add("midnight");
-    return true;
+    return;
   }
   words->Add("twelve");
   words->TwoDigits(clock.minute);
   words->Letters("am");
-  return true;
 }
 
 // 9am-5pm, 9:30am-1pm
@@ -572,13 +562,12 @@ void SayHourOfDay(const HourOfDay& at, Words* words) {
   words->Letters(at.half);
 }
 
-bool SayHourRange(const Context& context, Words* words) {
+void SayHourRange(const Context& context, Words* words) {
   string_view from, to;
   SplitRange(context.name, &from, &to);
   SayHourOfDay(ReadHourOfDay(from), words);
   words->Add("to");
   SayHourOfDay(ReadHourOfDay(to), words);
-  return true;
 }
 
 // ---- DATE ----
@@ -665,7 +654,7 @@ NumericDate ReadNumericDate(string_view text) {
 
 bool IsNumericDate(const Context& context) { return ReadNumericDate(context.name).valid; }
 
-bool SayNumericDate(const Context& context, Words* words) {
+void SayNumericDate(const Context& context, Words* words) {
   NumericDate date = ReadNumericDate(context.name);
   int day = date.second;
   int month = date.first;
@@ -677,7 +666,6 @@ bool SayNumericDate(const Context& context, Words* words) {
     month = dayFirst ? date.second : date.first;
   }
   SayDayOfMonth(context, day, month, date.year, words);
-  return true;
 }
 
 // "5", "05", "5th" before or after a month.
@@ -696,7 +684,7 @@ int DayNumber(string_view text) {
 bool IsDayBeforeMonth(const Context& context) {
   return DayNumber(context.name) > 0 && context.joinsNext() && MonthOf(context.next().name) != nullptr;
 }
-bool SayDayBeforeMonth(const Context& context, Words* words) {
+void SayDayBeforeMonth(const Context& context, Words* words) {
   char digits[3] = {};
   int day = DayNumber(context.name);
   digits[0] = static_cast<char>('0' + day / 10);
@@ -704,7 +692,6 @@ bool SayDayBeforeMonth(const Context& context, Words* words) {
   if (!SameNoCase(context.prev().name, "the")) words->Add("the");
   words->Ordinal(digits);
   words->Add("of");
-  return true;
 }
 
 // June 14, Nov 5: "fifth".
@@ -712,9 +699,8 @@ bool IsDayAfterMonth(const Context& context) {
   return IsDigits(context.name) && DayNumber(context.name) > 0 && context.joinsPrevious() &&
          MonthOf(context.prev().name) != nullptr;
 }
-bool SayDayAfterMonth(const Context& context, Words* words) {
+void SayDayAfterMonth(const Context& context, Words* words) {
   words->Ordinal(context.name);
-  return true;
 }
 
 // Nov, Sept. beside a day or a year.
@@ -726,10 +712,9 @@ bool IsMonthAbbreviationInDate(const Context& context) {
   bool dayOrYearAfter = after.present && (DayNumber(after.name) > 0 || IsYear(after.name));
   return dayBefore || dayOrYearAfter;
 }
-bool SayMonthAbbreviation(const Context& context, Words* words) {
+void SayMonthAbbreviation(const Context& context, Words* words) {
   words->Add(MonthOf(context.name));
   DropPeriod(context, true);
-  return true;
 }
 
 // Mon-Sat, Tue–Thu
@@ -737,13 +722,12 @@ bool IsWeekdayRange(const Context& context) {
   string_view from, to;
   return SplitRange(context.name, &from, &to) && WeekdayOf(from) != nullptr && WeekdayOf(to) != nullptr;
 }
-bool SayWeekdayRange(const Context& context, Words* words) {
+void SayWeekdayRange(const Context& context, Words* words) {
   string_view from, to;
   SplitRange(context.name, &from, &to);
   words->Add(WeekdayOf(from));
   words->Add("to");
   words->Add(WeekdayOf(to));
-  return true;
 }
 
 bool IsRangeWord(string_view word) {
@@ -764,10 +748,9 @@ bool IsWeekdayAbbreviation(const Context& context) {
          WeekdayOf(after.name) != nullptr || WeekdayOf(before.name) != nullptr ||
          (after.present && (DayNumber(after.name) > 0 || MonthOf(after.name) != nullptr)) || context.punc == ":";
 }
-bool SayWeekday(const Context& context, Words* words) {
+void SayWeekday(const Context& context, Words* words) {
   words->Add(WeekdayOf(context.name));
   DropPeriod(context, false);
-  return true;
 }
 
 // ---- CARDINAL ----
@@ -779,13 +762,12 @@ bool IsDescendingRange(const Context& context) {
   bool small = from.size() <= 2 && to.size() <= 2 && IsDigits(from) && IsDigits(to) && from[0] != '0' && to[0] != '0';
   return small && Value(from) > Value(to);
 }
-bool SayRange(const Context& context, Words* words) {
+void SayRange(const Context& context, Words* words) {
   string_view from, to;
   SplitRange(context.name, &from, &to);
   words->Number(from);
   words->Add("to");
   words->Number(to);
-  return true;
 }
 
 // ---- TELEPHONE and DIGIT ----
@@ -809,14 +791,13 @@ bool IsZeroLedGroups(const Context& context) {
   return context.name[0] == '0' && IsDigitGroups(context.name, &groups) && groups >= 2;
 }
 
-bool SayDigitGroups(const Context& context, Words* words) {
+void SayDigitGroups(const Context& context, Words* words) {
   string_view text = context.name;
   while (!text.empty()) {
     size_t dash = text.find('-');
     words->Digits(text.substr(0, dash));
     text.remove_prefix(dash == string_view::npos ? text.size() : dash + 1);
   }
-  return true;
 }
 
 // 0845 600 789: the groups after a first one with a leading zero.
@@ -898,7 +879,7 @@ bool IsHouseNumber(const Context& context) {
   return false;
 }
 
-bool SayHouseNumber(const Context& context, Words* words) {
+void SayHouseNumber(const Context& context, Words* words) {
   string_view name = context.name;
   size_t split = name.size() - 2;
   if (split == 1) {
@@ -911,7 +892,6 @@ bool SayHouseNumber(const Context& context, Words* words) {
   } else {
     words->TwoDigits(name.substr(split));
   }
-  return true;
 }
 
 // ---- abbreviations ----
@@ -964,11 +944,10 @@ const Abbreviation* AbbreviationOf(const Context& context) {
 }
 
 bool IsAbbreviation(const Context& context) { return AbbreviationOf(context) != nullptr; }
-bool SayAbbreviation(const Context& context, Words* words) {
+void SayAbbreviation(const Context& context, Words* words) {
   const Abbreviation* abbreviation = AbbreviationOf(context);
   SayWords(abbreviation->said, words);
   DropPeriod(context, abbreviation->joinsAnything);
-  return true;
 }
 
 // ---- DECIMAL ----
@@ -987,7 +966,7 @@ bool IsDottedNumber(const Context& context) {
   }
   return parts >= 3;
 }
-bool SayDottedNumber(const Context& context, Words* words) {
+void SayDottedNumber(const Context& context, Words* words) {
   string_view text = context.name;
   for (bool first = true; !text.empty(); first = false) {
     size_t dot = text.find('.');
@@ -1000,7 +979,6 @@ bool SayDottedNumber(const Context& context, Words* words) {
     }
     text.remove_prefix(dot == string_view::npos ? text.size() : dot + 1);
   }
-  return true;
 }
 
 // ---- ELECTRONIC ----
@@ -1052,7 +1030,7 @@ void SayAddressPart(const Context& context, string_view part, Words* words) {
   }
 }
 
-bool SayElectronic(const Context& context, Words* words) {
+void SayElectronic(const Context& context, Words* words) {
   string_view name = context.name;
   struct Separator {
     char written;
@@ -1083,7 +1061,6 @@ bool SayElectronic(const Context& context, Words* words) {
     }
     i = end;
   }
-  return true;
 }
 
 // ---- VERBATIM: keys and symbols ----
@@ -1095,12 +1072,12 @@ bool IsKeys(const Context& context) {
   string_view name = context.name;
   return AllOf(name, IsKeyCharacter) && name.find_first_of("*#") != string_view::npos;
 }
-bool SayKeys(const Context& context, Words* words) {
+void SayKeys(const Context& context, Words* words) {
   string_view name = context.name;
   if (name.size() > 1 && name[0] == '#' && IsDigits(name.substr(1))) {
     words->Add("number");
     words->Number(name.substr(1));
-    return true;
+    return;
   }
   for (char c : name) {
     if (c == '*') {
@@ -1111,7 +1088,6 @@ bool SayKeys(const Context& context, Words* words) {
       words->Digits(string_view(&c, 1));
     }
   }
-  return true;
 }
 
 // &, @ on their own; P&O, R&D, Marks&Spencer
@@ -1129,17 +1105,16 @@ void SayAmpersandPart(string_view part, Words* words) {
     words->Add(part);
   }
 }
-bool SayAmpersand(const Context& context, Words* words) {
+void SayAmpersand(const Context& context, Words* words) {
   string_view name = context.name;
   if (name == "@") {
     words->Add("at");
-    return true;
+    return;
   }
   size_t amp = name.find('&');
   if (amp > 0) SayAmpersandPart(name.substr(0, amp), words);
   words->Add("and");
   if (amp + 1 < name.size()) SayAmpersandPart(name.substr(amp + 1), words);
-  return true;
 }
 
 // ---- LETTERS ----
@@ -1178,9 +1153,8 @@ bool IsAcronym(const Context& context) {
   bool afterName = before.present && IsCapitalised(before.name) && !IsCapitals(before.name);
   return !(IsRomanNumeral(context.name) && afterName);
 }
-bool SayLetters(const Context& context, Words* words) {
+void SayLetters(const Context& context, Words* words) {
   words->Letters(context.name);
-  return true;
 }
 
 // QX47ZT, C7, 1AE: letters and digits one by one; A12 and 12A a letter and a number.
@@ -1197,7 +1171,7 @@ bool IsCode(const Context& context) {
   if ((EndsWith(name, "AM") || EndsWith(name, "PM")) && IsDigits(name.substr(0, name.size() - 2))) return false;
   return letters && digits;
 }
-bool SayCode(const Context& context, Words* words) {
+void SayCode(const Context& context, Words* words) {
   string_view name = context.name;
   if (name.size() <= 3 && IsUpper(name[0]) && IsDigits(name.substr(1))) {
     words->Letters(name.substr(0, 1));
@@ -1208,10 +1182,7 @@ bool SayCode(const Context& context, Words* words) {
   } else {
     words->Letters(name);
   }
-  return true;
 }
-
-bool SayDigits(const Context& context, Words* words) { return SayDigitGroups(context, words); }
 
 // ---- the tagger ----
 
@@ -1219,41 +1190,36 @@ bool SayDigits(const Context& context, Words* words) { return SayDigitGroups(con
 // token in its context, and how it says it. The first rule that recognises a
 // token says it; a token no rule recognises is Flite's.
 struct Rule {
-  SemioticClass semioticClass;
+  const char* semioticClass;  // as the text-normalisation datasets name it
   bool (*recognises)(const Context&);
-  bool (*says)(const Context&, Words*);
+  void (*says)(const Context&, Words*);
 };
 
 const Rule kRules[] = {
-    {SemioticClass::Electronic, IsElectronic, SayElectronic},
-    {SemioticClass::Money, IsMoney, SayMoney},
-    {SemioticClass::Money, IsPence, SayPence},
-    {SemioticClass::Measure, IsTemperature, SayTemperature},
-    {SemioticClass::Measure, IsMeasure, SayMeasure},
-    {SemioticClass::Time, IsTwentyFourHourTime, SayTwentyFourHourTime},
-    {SemioticClass::Time, IsHourRange, SayHourRange},
-    {SemioticClass::Date, IsNumericDate, SayNumericDate},
-    {SemioticClass::Date, IsDayBeforeMonth, SayDayBeforeMonth},
-    {SemioticClass::Date, IsDayAfterMonth, SayDayAfterMonth},
-    {SemioticClass::Date, IsMonthAbbreviationInDate, SayMonthAbbreviation},
-    {SemioticClass::Date, IsWeekdayRange, SayWeekdayRange},
-    {SemioticClass::Date, IsWeekdayAbbreviation, SayWeekday},
-    {SemioticClass::Telephone, IsZeroLedGroups, SayDigitGroups},
-    {SemioticClass::Telephone, IsInZeroLedNumber, SayDigits},
-    {SemioticClass::Digit, IsDigitsAfterKeyword, SayDigits},
-    {SemioticClass::Cardinal, IsDescendingRange, SayRange},
-    {SemioticClass::Address, IsHouseNumber, SayHouseNumber},
-    {SemioticClass::Plain, IsAbbreviation, SayAbbreviation},
-    {SemioticClass::Decimal, IsDottedNumber, SayDottedNumber},
-    {SemioticClass::Verbatim, IsKeys, SayKeys},
-    {SemioticClass::Verbatim, IsAmpersand, SayAmpersand},
-    {SemioticClass::Letters, IsAcronym, SayLetters},
-    {SemioticClass::Letters, IsCode, SayCode},
-};
-
-const char* const kClassNames[] = {
-    "PLAIN", "PUNCT",     "DATE",      "CARDINAL",   "LETTERS",  "VERBATIM", "MEASURE", "DECIMAL",
-    "ORDINAL", "DIGIT",   "MONEY",     "TELEPHONE",  "ELECTRONIC", "FRACTION", "TIME",  "ADDRESS",
+    {"ELECTRONIC", IsElectronic, SayElectronic},
+    {"MONEY", IsMoney, SayMoney},
+    {"MONEY", IsPence, SayPence},
+    {"MEASURE", IsTemperature, SayTemperature},
+    {"MEASURE", IsMeasure, SayMeasure},
+    {"TIME", IsTwentyFourHourTime, SayTwentyFourHourTime},
+    {"TIME", IsHourRange, SayHourRange},
+    {"DATE", IsNumericDate, SayNumericDate},
+    {"DATE", IsDayBeforeMonth, SayDayBeforeMonth},
+    {"DATE", IsDayAfterMonth, SayDayAfterMonth},
+    {"DATE", IsMonthAbbreviationInDate, SayMonthAbbreviation},
+    {"DATE", IsWeekdayRange, SayWeekdayRange},
+    {"DATE", IsWeekdayAbbreviation, SayWeekday},
+    {"TELEPHONE", IsZeroLedGroups, SayDigitGroups},
+    {"TELEPHONE", IsInZeroLedNumber, SayDigitGroups},
+    {"DIGIT", IsDigitsAfterKeyword, SayDigitGroups},
+    {"CARDINAL", IsDescendingRange, SayRange},
+    {"ADDRESS", IsHouseNumber, SayHouseNumber},
+    {"PLAIN", IsAbbreviation, SayAbbreviation},
+    {"DECIMAL", IsDottedNumber, SayDottedNumber},
+    {"VERBATIM", IsKeys, SayKeys},
+    {"VERBATIM", IsAmpersand, SayAmpersand},
+    {"LETTERS", IsAcronym, SayLetters},
+    {"LETTERS", IsCode, SayCode},
 };
 
 EnglishLocale LocaleOf(const cst_utterance* utterance) {
@@ -1301,7 +1267,7 @@ void UseEnglishNormaliser(cst_voice* voice, EnglishLocale locale) {
 
 const char* SemioticClassOf(cst_item* token) {
   const Rule* rule = RuleFor(ContextOf(token));
-  return kClassNames[static_cast<int>(rule != nullptr ? rule->semioticClass : SemioticClass::Plain)];
+  return rule != nullptr ? rule->semioticClass : "PLAIN";
 }
 
 void ReadInLocale(cst_utterance* utterance, EnglishLocale locale) {
