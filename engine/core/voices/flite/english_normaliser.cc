@@ -990,7 +990,24 @@ const char* const kDomainLetters[] = {"edu", "io", "eu", "uk", "us", "tv"};
 bool IsDomainWord(string_view part) { return InTable(part, kDomainWords, std::size(kDomainWords)); }
 bool IsDomainLetters(string_view part) { return InTable(part, kDomainLetters, std::size(kDomainLetters)); }
 
-bool IsAddressCharacter(char c) { return IsLetter(c) || IsDigit(c) || std::strchr(".@/:-_~?=&%#+", c) != nullptr; }
+// The separators of web and mail addresses, and how each is said.
+struct Separator {
+  char written;
+  const char* said;
+};
+constexpr Separator kSeparators[] = {{'.', "dot"},    {'@', "at"},   {'/', "slash"},   {':', "colon"},
+                                     {'-', "dash"},   {'_', "underscore"}, {'~', "tilde"}, {'?', "question mark"},
+                                     {'=', "equals"}, {'&', "and"},  {'%', "percent"}, {'#', "hash"},
+                                     {'+', "plus"}};
+
+const Separator* SeparatorOf(char c) {
+  for (const Separator& separator : kSeparators) {
+    if (c == separator.written) return &separator;
+  }
+  return nullptr;
+}
+
+bool IsAddressCharacter(char c) { return IsLetter(c) || IsDigit(c) || SeparatorOf(c) != nullptr; }
 
 bool IsElectronic(const Context& context) {
   string_view name = context.name;
@@ -1032,27 +1049,15 @@ void SayAddressPart(const Context& context, string_view part, Words* words) {
 
 void SayElectronic(const Context& context, Words* words) {
   string_view name = context.name;
-  struct Separator {
-    char written;
-    const char* said;
-  };
-  const Separator separators[] = {{'.', "dot"},   {'@', "at"},    {'/', "slash"},    {':', "colon"},
-                                  {'-', "dash"},  {'_', "underscore"}, {'~', "tilde"}, {'?', "question mark"},
-                                  {'=', "equals"}, {'&', "and"},   {'%', "percent"},  {'#', "hash"},
-                                  {'+', "plus"}};
   size_t i = 0;
   while (i < name.size()) {
-    const Separator* separator = nullptr;
-    for (const Separator& s : separators) {
-      if (name[i] == s.written) separator = &s;
-    }
-    if (separator != nullptr) {
+    if (const Separator* separator = SeparatorOf(name[i])) {
       SayWords(separator->said, words);
       ++i;
       continue;
     }
-    size_t end = name.find_first_of(".@/:-_~?=&%#+", i);
-    if (end == string_view::npos) end = name.size();
+    size_t end = i;
+    while (end < name.size() && SeparatorOf(name[end]) == nullptr) ++end;
     string_view part = name.substr(i, end - i);
     if (SameNoCase(part, "www")) {
       words->Letters(part);
