@@ -1,24 +1,21 @@
 #include "text/pronunciation_lexicon.h"
 
 #include <expat.h>
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 
 #include "text/text_decoding.h"
+#include "text/text_file.h"
 
 namespace orvtts {
 namespace {
 
 // Far more than any hand-kept lexicon; a bound so that a wrong file named by
 // mistake (a disk image) is refused rather than read.
-constexpr off_t kMaxLexiconBytes = 16 * 1024 * 1024;
+constexpr size_t kMaxLexiconBytes = 16 * 1024 * 1024;
 
 const char kPlsNamespace[] = "http://www.w3.org/2005/01/pronunciation-lexicon";
 const char kXmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
@@ -315,35 +312,16 @@ int XMLCALL RefuseExternalEntity(XML_Parser parser, const char*, const char*, co
 }
 
 Status ReadWhole(const std::string& path, std::string* contents) {
-  auto refuse = [&](const std::string& reason) { return Refuse(path, 0, reason); };
-  // O_NONBLOCK: a FIFO named by mistake must not hang the engine.
-  int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) return refuse(std::strerror(errno));
-  struct stat info;
-  Status status;
-  if (fstat(descriptor, &info) != 0) {
-    status = refuse(std::strerror(errno));
-  } else if (!S_ISREG(info.st_mode)) {
-    status = refuse("not a regular file");
-  } else if (info.st_size > kMaxLexiconBytes) {
-    status = refuse("larger than " + std::to_string(kMaxLexiconBytes / (1024 * 1024)) + " MiB");
-  } else {
-    contents->assign(static_cast<size_t>(info.st_size), '\0');
-    size_t done = 0;
-    while (done < contents->size()) {
-      ssize_t got = read(descriptor, contents->data() + done, contents->size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        status = refuse(std::strerror(errno));
-        break;
-      }
-      if (got == 0) break;
-      done += static_cast<size_t>(got);
-    }
-    contents->resize(done);
+  FileReadFailure failure;
+  if (ReadRegularFile(path, kMaxLexiconBytes, contents, &failure)) return Status::Ok();
+  switch (failure.kind) {
+    case FileReadFailure::Kind::Directory:
+    case FileReadFailure::Kind::NotRegular: return Refuse(path, 0, "not a regular file");
+    case FileReadFailure::Kind::TooLarge:
+      return Refuse(path, 0, "larger than " + std::to_string(kMaxLexiconBytes / (1024 * 1024)) + " MiB");
+    case FileReadFailure::Kind::System: break;
   }
-  close(descriptor);
-  return status;
+  return Refuse(path, 0, std::strerror(failure.error));
 }
 
 }  // namespace

@@ -30,34 +30,46 @@ class FileDescriptor {
 
 }  // namespace
 
-Status ReadTextFile(const std::string& path, std::string* contents) {
-  if (path.empty()) return Refuse(path, "the file name is empty");
-  // O_NONBLOCK: a FIFO without a writer must not hang the read; it is refused
-  // below as not a regular file.
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string* contents, FileReadFailure* failure) {
+  auto failed = [&](FileReadFailure::Kind kind, int error) {
+    failure->kind = kind;
+    failure->error = error;
+    return false;
+  };
   FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0) return Refuse(path, std::strerror(errno));
+  if (file.get() < 0) return failed(FileReadFailure::Kind::System, errno);
   struct stat info;
-  if (fstat(file.get(), &info) != 0) return Refuse(path, std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) return Refuse(path, "it is a directory");
-  if (!S_ISREG(info.st_mode)) return Refuse(path, "it is not a regular file");
-  if (static_cast<unsigned long long>(info.st_size) > kMaxTextFileBytes) {
-    return Refuse(path, "it is larger than " + std::to_string(kMaxTextFileBytes) + " bytes");
-  }
+  if (fstat(file.get(), &info) != 0) return failed(FileReadFailure::Kind::System, errno);
+  if (S_ISDIR(info.st_mode)) return failed(FileReadFailure::Kind::Directory, 0);
+  if (!S_ISREG(info.st_mode)) return failed(FileReadFailure::Kind::NotRegular, 0);
+  if (static_cast<unsigned long long>(info.st_size) > maxBytes) return failed(FileReadFailure::Kind::TooLarge, 0);
   std::string text;
   char buffer[16384];
   for (;;) {
     ssize_t got = read(file.get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Refuse(path, std::strerror(errno));
+    if (got < 0) return failed(FileReadFailure::Kind::System, errno);
     if (got == 0) break;
     // The file may have grown since fstat.
-    if (text.size() + static_cast<size_t>(got) > kMaxTextFileBytes) {
-      return Refuse(path, "it is larger than " + std::to_string(kMaxTextFileBytes) + " bytes");
-    }
+    if (text.size() + static_cast<size_t>(got) > maxBytes) return failed(FileReadFailure::Kind::TooLarge, 0);
     text.append(buffer, static_cast<size_t>(got));
   }
   *contents = std::move(text);
-  return Status::Ok();
+  return true;
+}
+
+Status ReadTextFile(const std::string& path, std::string* contents) {
+  if (path.empty()) return Refuse(path, "the file name is empty");
+  FileReadFailure failure;
+  if (ReadRegularFile(path, kMaxTextFileBytes, contents, &failure)) return Status::Ok();
+  switch (failure.kind) {
+    case FileReadFailure::Kind::Directory: return Refuse(path, "it is a directory");
+    case FileReadFailure::Kind::NotRegular: return Refuse(path, "it is not a regular file");
+    case FileReadFailure::Kind::TooLarge:
+      return Refuse(path, "it is larger than " + std::to_string(kMaxTextFileBytes) + " bytes");
+    case FileReadFailure::Kind::System: break;
+  }
+  return Refuse(path, std::strerror(failure.error));
 }
 
 }  // namespace orvtts
