@@ -21,11 +21,6 @@ const char kPlsNamespace[] = "http://www.w3.org/2005/01/pronunciation-lexicon";
 const char kXmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
 
 
-Status Refuse(const std::string& name, int line, const std::string& reason) {
-  std::string where = "pronunciation lexicon " + Quoted(name);
-  if (line > 0) where += ", line " + std::to_string(line);
-  return Status::Fail(ErrorCode::Lexicon, where + ": " + reason);
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -72,7 +67,7 @@ bool LanguageCode(const std::string& text, std::string* code) {
 
 // Reads one line that is neither blank nor a comment.
 Status ParsePlainLine(const std::string& line, const std::string& name, int number, LexiconEntry* entry) {
-  auto refuse = [&](const std::string& reason) { return Refuse(name, number, reason); };
+  auto refuse = [&](const std::string& reason) { return LexiconFailure(name, number, reason); };
   std::string rest = Collapsed(line);
 
   size_t firstBlank = rest.find(' ');
@@ -140,7 +135,7 @@ struct PlsReader {
 
   int Line() const { return static_cast<int>(XML_GetCurrentLineNumber(parser)); }
   void Fail(const std::string& reason) {
-    if (failure.ok()) failure = Refuse(name, Line(), reason);
+    if (failure.ok()) failure = LexiconFailure(name, Line(), reason);
     XML_StopParser(parser, XML_FALSE);
   }
 };
@@ -241,14 +236,14 @@ void EndLexeme(PlsReader* reader) {
   }
   std::string said = Collapsed(chosen->text);
   if (said.empty()) {
-    reader->failure = Refuse(reader->name, chosen->line, chosen->isAlias ? "an empty <alias>" : "an empty <phoneme>");
+    reader->failure = LexiconFailure(reader->name, chosen->line, chosen->isAlias ? "an empty <alias>" : "an empty <phoneme>");
     XML_StopParser(reader->parser, XML_FALSE);
     return;
   }
   for (const auto& [text, line] : reader->graphemes) {
     std::string grapheme = Collapsed(text);
     if (grapheme.empty()) {
-      reader->failure = Refuse(reader->name, line, "an empty <grapheme>");
+      reader->failure = LexiconFailure(reader->name, line, "an empty <grapheme>");
       XML_StopParser(reader->parser, XML_FALSE);
       return;
     }
@@ -304,7 +299,7 @@ void XMLCALL CharacterData(void* data, const char* text, int length) { Guarded(R
 int XMLCALL RefuseExternalEntity(XML_Parser parser, const char*, const char*, const char*, const char*) {
   auto* reader = static_cast<PlsReader*>(XML_GetUserData(parser));
   try {
-    if (reader->failure.ok()) reader->failure = Refuse(reader->name, reader->Line(), "external entities are not read");
+    if (reader->failure.ok()) reader->failure = LexiconFailure(reader->name, reader->Line(), "external entities are not read");
   } catch (...) {
     reader->outOfMemory = true;
   }
@@ -316,12 +311,12 @@ Status ReadWhole(const std::string& path, std::string* contents) {
   if (ReadRegularFile(path, kMaxLexiconBytes, contents, &failure)) return Status::Ok();
   switch (failure.kind) {
     case FileReadFailure::Kind::Directory:
-    case FileReadFailure::Kind::NotRegular: return Refuse(path, 0, "not a regular file");
+    case FileReadFailure::Kind::NotRegular: return LexiconFailure(path, 0, "not a regular file");
     case FileReadFailure::Kind::TooLarge:
-      return Refuse(path, 0, "larger than " + std::to_string(kMaxLexiconBytes / (1024 * 1024)) + " MiB");
+      return LexiconFailure(path, 0, "larger than " + std::to_string(kMaxLexiconBytes / (1024 * 1024)) + " MiB");
     case FileReadFailure::Kind::System: break;
   }
-  return Refuse(path, 0, std::strerror(failure.error));
+  return LexiconFailure(path, 0, std::strerror(failure.error));
 }
 
 }  // namespace
@@ -372,7 +367,7 @@ Status ParsePlsLexicon(const std::string& text, const std::string& name, std::ve
   if (reader.outOfMemory) {
     reader.failure = Status::Fail(ErrorCode::NoMemory, "out of memory reading " + Quoted(name));
   } else if (parsed != XML_STATUS_OK && reader.failure.ok()) {
-    reader.failure = Refuse(name, reader.Line(), XML_ErrorString(XML_GetErrorCode(reader.parser)));
+    reader.failure = LexiconFailure(name, reader.Line(), XML_ErrorString(XML_GetErrorCode(reader.parser)));
   }
   if (!reader.failure.ok()) {
     entries->resize(before);
@@ -407,6 +402,12 @@ Status ReadPronunciationLexicons(const std::string& pathList, std::vector<Lexico
     if (!status.ok()) return status;
   }
   return Status::Ok();
+}
+
+Status LexiconFailure(const std::string& file, int line, const std::string& reason) {
+  std::string where = "pronunciation lexicon " + Quoted(file);
+  if (line > 0) where += ", line " + std::to_string(line);
+  return Status::Fail(ErrorCode::Lexicon, where + ": " + reason);
 }
 
 }  // namespace orvtts

@@ -35,6 +35,10 @@ struct LexiconEntry {
 // voiceLanguage: "en" applies to "en-us", "en-us" to "en", not to "en-gb".
 bool LanguageApplies(const std::string& language, const std::string& voiceLanguage);
 
+// The refusal of a lexicon: ErrorCode::Lexicon, naming the file and, where
+// line is above 0, the line.
+Status LexiconFailure(const std::string& file, int line, const std::string& reason);
+
 // Reads one lexicon file (either form) and appends its entries. Fails with
 // ErrorCode::Lexicon and a message naming the file, the line and the reason.
 Status ReadPronunciationLexicon(const std::string& path, std::vector<LexiconEntry>* entries);

@@ -36,9 +36,7 @@ std::string FliteWord(size_t index) {
 }
 
 Status UnknownPhone(const LexiconEntry& entry, const std::string& phone, const char* voices) {
-  return Status::Fail(ErrorCode::Lexicon, "pronunciation lexicon \"" + entry.file + "\", line " +
-                                              std::to_string(entry.line) + ": unknown phone \"" + phone +
-                                              "\" in /" + entry.ipa + "/ for " + voices);
+  return LexiconFailure(entry.file, entry.line, "unknown phone " + Quoted(phone) + " in /" + entry.ipa + "/ for " + voices);
 }
 
 // The addenda stay for the life of the process: Flite keeps pointers into
