@@ -93,7 +93,8 @@ double AnalysisSeconds(const std::vector<std::string>& lines, cst_voice* voice, 
 }
 
 // Seconds per line, over the first lines only: synthesis is slow, and its
-// time per line varies far less than the normaliser's share needs.
+// time per line varies far less than the normaliser's share needs. 0 where
+// the voice is missing or a line fails to speak: not measured.
 double SynthesisSecondsPerLine(const std::vector<std::string>& lines, const char* voiceName) {
   orvtts::SpeakingVoice voice;
   if (!orvtts::VoiceRegistry::Get().Find(voiceName, "", &voice).ok()) return 0;
@@ -101,7 +102,7 @@ double SynthesisSecondsPerLine(const std::vector<std::string>& lines, const char
   Clock::time_point start = Clock::now();
   for (size_t i = 0; i < count; ++i) {
     std::vector<int16_t> samples;
-    voice.backend->Synthesize(lines[i], &samples);
+    if (!voice.backend->Synthesize(lines[i], &samples).ok()) return 0;
   }
   return count > 0 ? SecondsSince(start) / count : 0;
 }
@@ -125,8 +126,12 @@ void Cost(const char* path, cst_voice* flite, cst_voice* normalised) {
               extraPerLine * 1e6);
   for (const char* voice : {"rms", "slt-hts"}) {
     double synthesis = SynthesisSecondsPerLine(lines, voice);
+    if (synthesis <= 0) {
+      std::printf("  synthesis with %-8s      not measured: the voice could not speak these lines\n", voice);
+      continue;
+    }
     std::printf("  synthesis with %-8s      %8.1f us  normaliser %+.2f %% of it\n", voice, synthesis * 1e6,
-                synthesis > 0 ? 100 * extraPerLine / synthesis : 0);
+                100 * extraPerLine / synthesis);
   }
 }
 
