@@ -65,6 +65,12 @@ int Value(string_view digits) {
   return value;
 }
 
+// Whether digits say "one" (a singular): "1", "01", "00000000001".
+bool IsOne(string_view digits) {
+  while (digits.size() > 1 && digits[0] == '0') digits.remove_prefix(1);
+  return digits == "1";
+}
+
 // A NUL-terminated copy for Flite's functions, lower-cased on request.
 struct Piece {
   char text[kLongestPiece + 1];
@@ -335,7 +341,7 @@ struct Currency {
   const char* many;
   const char* oneSmall;
   const char* manySmall;
-  bool onlySmall;  // Flite already says larger amounts of it
+  bool onlySmall;  // Flite already says larger amounts of it, not below zero
 };
 const Currency kCurrencies[] = {
     {"\xC2\xA3", "pound", "pounds", "penny", "pence", false},
@@ -347,10 +353,15 @@ struct Money {
   const Currency* currency = nullptr;
   Amount amount;
   const char* scale = nullptr;  // "million" in £2.5m
+  bool negative = false;        // -$5.00
 };
 
 Money ReadMoney(string_view name) {
   Money money;
+  if (StartsWith(name, "-")) {
+    money.negative = true;
+    name.remove_prefix(1);
+  }
   for (const Currency& currency : kCurrencies) {
     if (StartsWith(name, currency.symbol)) {
       money.currency = &currency;
@@ -376,7 +387,7 @@ Money ReadMoney(string_view name) {
   money.amount = ReadAmount(name);
   if (money.amount.fraction.size() > 2 && money.scale == nullptr) money.amount.valid = false;
   bool small = money.scale == nullptr && Value(money.amount.whole) == 0;
-  if (money.currency->onlySmall && !small) money.amount.valid = false;
+  if (money.currency->onlySmall && !small && !money.negative) money.amount.valid = false;
   return money;
 }
 
@@ -387,6 +398,7 @@ void SayMoney(const Context& context, Words* words) {
   const Currency& currency = *money.currency;
   string_view whole = money.amount.whole;
   string_view fraction = money.amount.fraction;
+  if (money.negative) words->Add("minus");
   if (money.scale != nullptr) {
     words->Number(whole);
     if (!fraction.empty()) {
@@ -405,8 +417,11 @@ void SayMoney(const Context& context, Words* words) {
     return;
   }
   words->Number(whole);
-  words->Add(whole == "1" ? currency.one : currency.many);
-  if (cents > 0) words->Number(centDigits);
+  words->Add(IsOne(whole) ? currency.one : currency.many);
+  if (cents == 0) return;
+  words->Number(centDigits);
+  // -$3.50 as Flite says $3.50: "three dollars fifty cents".
+  if (currency.onlySmall) words->Add(cents == 1 ? currency.oneSmall : currency.manySmall);
 }
 
 // 50p
@@ -416,7 +431,7 @@ bool IsPence(const Context& context) {
 void SayPence(const Context& context, Words* words) {
   string_view digits = context.name.substr(0, context.name.size() - 1);
   words->Number(digits);
-  words->Add(Value(digits) == 1 ? "penny" : "pence");
+  words->Add(IsOne(digits) ? "penny" : "pence");
 }
 
 // ---- MEASURE ----
@@ -447,7 +462,7 @@ void SayTemperature(const Context& context, Words* words) {
   string_view scale = context.name.substr(degree + 2);
   if (degree > 0) SayNumber(number, words);
   if (degree == 0) number = context.prev().name;
-  words->Add(number == "1" ? "degree" : "degrees");
+  words->Add(IsOne(number) ? "degree" : "degrees");
   if (scale == "C") words->Add("celsius");
   if (scale == "F") words->Add("fahrenheit");
 }
@@ -475,13 +490,13 @@ void SayMeasure(const Context& context, Words* words) {
     unit = UnitOf(context.name.substr(start));
     SayNumber(number, words);
   }
-  SayWords(number == "1" ? unit->one : unit->many, words);
+  SayWords(IsOne(number) ? unit->one : unit->many, words);
   DropPeriod(context, false);
 }
 
 // ---- TIME ----
 
-// "13:00" and "00:15": the hours Flite reads short or not at all.
+// "13:00", "00:15" and "24:00": the hours Flite reads short or not at all.
 struct Clock {
   string_view hour;
   string_view minute;
@@ -493,8 +508,9 @@ Clock ReadClock(string_view text) {
   if (colon == string_view::npos || colon == 0 || colon > 2) return clock;
   clock.hour = text.substr(0, colon);
   clock.minute = text.substr(colon + 1);
+  int hour = Value(clock.hour);
   clock.valid = IsDigits(clock.hour) && IsDigits(clock.minute) && clock.minute.size() == 2 &&
-                Value(clock.hour) < 24 && Value(clock.minute) < 60;
+                Value(clock.minute) < 60 && (hour < 24 || (hour == 24 && clock.minute == "00"));
   return clock;
 }
 
@@ -507,7 +523,8 @@ bool IsTwentyFourHourTime(const Context& context) {
 
 void SayTwentyFourHourTime(const Context& context, Words* words) {
   Clock clock = ReadClock(context.name);
-  if (Value(clock.hour) != 0) {
+  int hour = Value(clock.hour);
+  if (hour != 0 && hour != 24) {
     words->Number(clock.hour);
     words->Add("hundred");
     return;
