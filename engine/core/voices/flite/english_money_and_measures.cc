@@ -1,0 +1,207 @@
+#include "voices/flite/english_money_and_measures.h"
+
+#include <cstring>
+
+namespace orvtts::english {
+namespace {
+
+// ---- units ----
+
+struct Unit {
+  const char* written;  // exactly as written after a number
+  const char* one;
+  const char* many;
+};
+const Unit kUnits[] = {
+    {"km", "kilometer", "kilometers"},   {"m", "meter", "meters"},          {"cm", "centimeter", "centimeters"},
+    {"mm", "millimeter", "millimeters"}, {"kg", "kilogram", "kilograms"},  {"g", "gram", "grams"},
+    {"mg", "milligram", "milligrams"},   {"lb", "pound", "pounds"},        {"lbs", "pounds", "pounds"},
+    {"oz", "ounce", "ounces"},           {"ml", "milliliter", "milliliters"}, {"l", "liter", "liters"},
+    {"GB", "gigabyte", "gigabytes"},     {"MB", "megabyte", "megabytes"},  {"TB", "terabyte", "terabytes"},
+    {"KB", "kilobyte", "kilobytes"},     {"kW", "kilowatt", "kilowatts"},  {"kWh", "kilowatt hour", "kilowatt hours"},
+    {"GHz", "gigahertz", "gigahertz"},   {"MHz", "megahertz", "megahertz"}, {"mph", "mile per hour", "miles per hour"},
+    {"km/h", "kilometer per hour", "kilometers per hour"}, {"kph", "kilometer per hour", "kilometers per hour"},
+    {"min", "minute", "minutes"},        {"mins", "minutes", "minutes"},   {"hr", "hour", "hours"},
+    {"hrs", "hours", "hours"},           {"sec", "second", "seconds"},     {"secs", "seconds", "seconds"},
+    {"ms", "millisecond", "milliseconds"}, {"ft", "foot", "feet"},         {"yd", "yard", "yards"},
+};
+const Unit* UnitOf(string_view written) {
+  for (const Unit& unit : kUnits) {
+    if (written == unit.written) return &unit;
+  }
+  return nullptr;
+}
+
+// ---- MONEY ----
+
+struct Currency {
+  const char* symbol;  // UTF-8
+  const char* one;
+  const char* many;
+  const char* oneSmall;
+  const char* manySmall;
+  bool onlySmall;  // Flite already says larger amounts of it, not below zero
+};
+const Currency kCurrencies[] = {
+    {"\xC2\xA3", "pound", "pounds", "penny", "pence", false},
+    {"\xE2\x82\xAC", "euro", "euros", "cent", "cents", false},
+    {"$", "dollar", "dollars", "cent", "cents", true},
+};
+
+struct Money {
+  const Currency* currency = nullptr;
+  Amount amount;
+  const char* scale = nullptr;  // "million" in £2.5m
+  bool negative = false;        // -$5.00
+};
+
+Money ReadMoney(string_view name) {
+  Money money;
+  if (StartsWith(name, "-")) {
+    money.negative = true;
+    name.remove_prefix(1);
+  }
+  for (const Currency& currency : kCurrencies) {
+    if (StartsWith(name, currency.symbol)) {
+      money.currency = &currency;
+      name.remove_prefix(std::strlen(currency.symbol));
+    } else if (EndsWith(name, currency.symbol) && !currency.onlySmall) {
+      money.currency = &currency;
+      name.remove_suffix(std::strlen(currency.symbol));
+    }
+    if (money.currency != nullptr) break;
+  }
+  if (money.currency == nullptr) return money;
+  struct Scale {
+    const char* written;
+    const char* word;
+  };
+  for (Scale scale : {Scale{"bn", "billion"}, Scale{"m", "million"}, Scale{"k", "thousand"}}) {
+    if (EndsWith(name, scale.written)) {
+      money.scale = scale.word;
+      name.remove_suffix(std::strlen(scale.written));
+      break;
+    }
+  }
+  money.amount = ReadAmount(name);
+  if (money.amount.fraction.size() > 2 && money.scale == nullptr) money.amount.valid = false;
+  bool small = money.scale == nullptr && Value(money.amount.whole) == 0;
+  if (money.currency->onlySmall && !small && !money.negative) money.amount.valid = false;
+  return money;
+}
+
+bool IsMoney(const Context& context) { return ReadMoney(context.name).amount.valid; }
+
+void SayMoney(const Context& context, Words* words) {
+  Money money = ReadMoney(context.name);
+  const Currency& currency = *money.currency;
+  string_view whole = money.amount.whole;
+  string_view fraction = money.amount.fraction;
+  if (money.negative) words->Add("minus");
+  if (money.scale != nullptr) {
+    words->Number(whole);
+    if (!fraction.empty()) {
+      words->Add("point");
+      words->Digits(fraction);
+    }
+    words->Add(money.scale);
+    words->Add(currency.many);
+    return;
+  }
+  int cents = fraction.empty() ? 0 : Value(fraction) * (fraction.size() == 1 ? 10 : 1);
+  char centDigits[3] = {static_cast<char>('0' + cents / 10), static_cast<char>('0' + cents % 10), '\0'};
+  if (Value(whole) == 0 && cents > 0) {
+    words->Number(centDigits);
+    words->Add(cents == 1 ? currency.oneSmall : currency.manySmall);
+    return;
+  }
+  words->Number(whole);
+  words->Add(IsOne(whole) ? currency.one : currency.many);
+  if (cents == 0) return;
+  words->Number(centDigits);
+  // -$3.50 as Flite says $3.50: "three dollars fifty cents".
+  if (currency.onlySmall) words->Add(cents == 1 ? currency.oneSmall : currency.manySmall);
+}
+
+// 50p
+bool IsPence(const Context& context) {
+  return context.name.size() > 1 && context.name.back() == 'p' && IsDigits(context.name.substr(0, context.name.size() - 1));
+}
+void SayPence(const Context& context, Words* words) {
+  string_view digits = context.name.substr(0, context.name.size() - 1);
+  words->Number(digits);
+  words->Add(IsOne(digits) ? "penny" : "pence");
+}
+
+// ---- MEASURE ----
+
+// 18°C, -3°, 18 °C.
+constexpr string_view kDegree = "\xC2\xB0";
+constexpr string_view kOrdinalIndicator = "\xC2\xBA";  // often typed for the degree sign
+
+size_t DegreeAt(string_view text) {
+  size_t at = text.find(kDegree);
+  return at != string_view::npos ? at : text.find(kOrdinalIndicator);
+}
+
+bool IsTemperatureScale(string_view rest) { return rest.empty() || rest == "C" || rest == "F"; }
+
+bool IsTemperature(const Context& context) {
+  size_t degree = DegreeAt(context.name);
+  if (degree == string_view::npos) return false;
+  string_view scale = context.name.substr(degree + 2);
+  if (!IsTemperatureScale(scale)) return false;
+  if (degree == 0) return IsNumber(context.prev().name) && context.joinsPrevious();
+  return IsNumber(context.name.substr(0, degree));
+}
+
+void SayTemperature(const Context& context, Words* words) {
+  size_t degree = DegreeAt(context.name);
+  string_view number = context.name.substr(0, degree);
+  string_view scale = context.name.substr(degree + 2);
+  if (degree > 0) SayNumber(number, words);
+  if (degree == 0) number = context.prev().name;
+  words->Add(IsOne(number) ? "degree" : "degrees");
+  if (scale == "C") words->Add("celsius");
+  if (scale == "F") words->Add("fahrenheit");
+}
+
+// 64GB, 12 km, 80 km/h
+size_t UnitStart(string_view name) {
+  size_t i = 0;
+  while (i < name.size() && (IsDigit(name[i]) || name[i] == '.' || name[i] == ',' || (i == 0 && name[i] == '-'))) ++i;
+  return i;
+}
+
+bool IsMeasure(const Context& context) {
+  if (UnitOf(context.name) != nullptr) return IsNumber(context.prev().name) && context.joinsPrevious();
+  size_t start = UnitStart(context.name);
+  return start > 0 && start < context.name.size() && UnitOf(context.name.substr(start)) != nullptr &&
+         IsNumber(context.name.substr(0, start));
+}
+
+void SayMeasure(const Context& context, Words* words) {
+  const Unit* unit = UnitOf(context.name);
+  string_view number = context.prev().name;
+  if (unit == nullptr) {
+    size_t start = UnitStart(context.name);
+    number = context.name.substr(0, start);
+    unit = UnitOf(context.name.substr(start));
+    SayNumber(number, words);
+  }
+  SayWords(IsOne(number) ? unit->one : unit->many, words);
+  DropPeriod(context, false);
+}
+
+const Rule kRules[] = {
+    {"MONEY", IsMoney, SayMoney},
+    {"MONEY", IsPence, SayPence},
+    {"MEASURE", IsTemperature, SayTemperature},
+    {"MEASURE", IsMeasure, SayMeasure},
+};
+
+}  // namespace
+
+std::span<const Rule> MoneyAndMeasureRules() { return kRules; }
+
+}  // namespace orvtts::english

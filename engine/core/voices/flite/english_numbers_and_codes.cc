@@ -1,0 +1,209 @@
+#include "voices/flite/english_numbers_and_codes.h"
+
+#include "voices/flite/english_letters_and_addresses.h"
+
+namespace orvtts::english {
+namespace {
+
+// ---- CARDINAL ----
+
+// 8-4, 10-6: a descending range (Flite says the ascending ones right).
+bool IsDescendingRange(const Context& context) {
+  string_view from, to;
+  if (!SplitRange(context.name, &from, &to)) return false;
+  bool small = from.size() <= 2 && to.size() <= 2 && IsDigits(from) && IsDigits(to) && from[0] != '0' && to[0] != '0';
+  return small && Value(from) > Value(to);
+}
+void SayRange(const Context& context, Words* words) {
+  string_view from, to;
+  SplitRange(context.name, &from, &to);
+  words->Number(from);
+  words->Add("to");
+  words->Number(to);
+}
+
+// ---- TELEPHONE and DIGIT ----
+
+// 0061-2290, 0800-123-456: groups of digits, the first with a leading zero.
+bool IsDigitGroups(string_view text, int* groups) {
+  *groups = 0;
+  while (!text.empty()) {
+    size_t dash = text.find('-');
+    string_view group = text.substr(0, dash);
+    if (!IsDigits(group)) return false;
+    ++*groups;
+    text.remove_prefix(dash == string_view::npos ? text.size() : dash + 1);
+    if (dash != string_view::npos && text.empty()) return false;
+  }
+  return *groups > 0;
+}
+
+bool IsZeroLedGroups(const Context& context) {
+  int groups = 0;
+  return context.name[0] == '0' && IsDigitGroups(context.name, &groups) && groups >= 2;
+}
+
+void SayDigitGroups(const Context& context, Words* words) {
+  string_view text = context.name;
+  while (!text.empty()) {
+    size_t dash = text.find('-');
+    words->Digits(text.substr(0, dash));
+    text.remove_prefix(dash == string_view::npos ? text.size() : dash + 1);
+  }
+}
+
+// 0845 600 789: the groups after a first one with a leading zero.
+bool IsInZeroLedNumber(const Context& context) {
+  if (!IsDigits(context.name) || context.name.size() > 5) return false;
+  const cst_item* earlier = item_prev(context.token);
+  for (int i = 0; earlier != nullptr && i < 4; ++i, earlier = item_prev(earlier)) {
+    string_view name = Feature(earlier, "name");
+    if (!Feature(earlier, "punc").empty() || !IsDigits(name) || name.size() > 5) return false;
+    if (name.size() >= 3 && name[0] == '0') return true;
+  }
+  return false;
+}
+
+struct Keyword {
+  const char* word;
+  size_t shortest;  // the fewest digits read one by one after it
+};
+const Keyword kDigitKeywords[] = {
+    {"call", 3},    {"dial", 3},     {"text", 3},   {"pin", 3},     {"code", 3},      {"ref", 3},
+    {"ext", 2},     {"extension", 2}, {"flight", 3}, {"passcode", 3}, {"reference", 4}, {"order", 4},
+    {"account", 4}, {"booking", 4},  {"ticket", 4}, {"policy", 4},  {"id", 3},        {"ring", 3},
+};
+
+const Keyword* KeywordOf(string_view word) {
+  for (const Keyword& keyword : kDigitKeywords) {
+    if (SameNoCase(word, keyword.word)) return &keyword;
+  }
+  return nullptr;
+}
+
+// call 101, PIN 4821, ext. 4410, text STOP to 60777, flight EZ 118
+bool IsDigitsAfterKeyword(const Context& context) {
+  int groups = 0;
+  if (!IsDigitGroups(context.name, &groups)) return false;
+  size_t digits = context.name.size() - (groups - 1);
+  Neighbour before = context.prev();
+  if (!before.present) return false;
+  bool joined = before.punc.empty() || before.punc == "." || before.punc == ":";
+  const Keyword* keyword = joined ? KeywordOf(before.name) : nullptr;
+  if (keyword == nullptr && before.punc.empty() && IsLetterCode(before.name) && context.prev(2).punc.empty()) {
+    keyword = KeywordOf(context.prev(2).name);
+  }
+  // text STOP to 60777, call us on 101
+  if (keyword == nullptr && before.punc.empty() && (SameNoCase(before.name, "to") || SameNoCase(before.name, "on"))) {
+    for (int back = 2; back <= 4 && keyword == nullptr; ++back) {
+      string_view earlier = context.prev(back).name;
+      if (SameNoCase(earlier, "text") || SameNoCase(earlier, "call") || SameNoCase(earlier, "dial")) {
+        keyword = KeywordOf(earlier);
+      }
+    }
+  }
+  return keyword != nullptr && digits >= keyword->shortest;
+}
+
+// ---- DECIMAL ----
+
+// section 2.4.1: each part a number, the dots "point".
+bool IsDottedNumber(const Context& context) {
+  string_view text = context.name;
+  int parts = 0;
+  while (!text.empty()) {
+    size_t dot = text.find('.');
+    string_view part = text.substr(0, dot);
+    if (!IsDigits(part) || part.size() > 3) return false;
+    ++parts;
+    text.remove_prefix(dot == string_view::npos ? text.size() : dot + 1);
+    if (dot != string_view::npos && text.empty()) return false;
+  }
+  return parts >= 3;
+}
+void SayDottedNumber(const Context& context, Words* words) {
+  string_view text = context.name;
+  for (bool first = true; !text.empty(); first = false) {
+    size_t dot = text.find('.');
+    string_view part = text.substr(0, dot);
+    if (!first) words->Add("point");
+    if (part.size() > 1 && part[0] == '0') {
+      words->Digits(part);
+    } else {
+      words->Number(part);
+    }
+    text.remove_prefix(dot == string_view::npos ? text.size() : dot + 1);
+  }
+}
+
+// ---- VERBATIM: the telephone's keys ----
+
+bool IsKeyCharacter(char c) { return IsDigit(c) || c == '*' || c == '#'; }
+
+// *, #, *3, 5#, #1 (number one)
+bool IsKeys(const Context& context) {
+  string_view name = context.name;
+  return AllOf(name, IsKeyCharacter) && name.find_first_of("*#") != string_view::npos;
+}
+void SayKeys(const Context& context, Words* words) {
+  string_view name = context.name;
+  if (name.size() > 1 && name[0] == '#' && IsDigits(name.substr(1))) {
+    words->Add("number");
+    words->Number(name.substr(1));
+    return;
+  }
+  for (char c : name) {
+    if (c == '*') {
+      words->Add("star");
+    } else if (c == '#') {
+      words->Add(context.locale == EnglishLocale::Britain ? "hash" : "pound");
+    } else {
+      words->Digits(string_view(&c, 1));
+    }
+  }
+}
+
+// ---- LETTERS: codes ----
+
+// QX47ZT, C7, 1AE: letters and digits one by one; A12 and 12A a letter and a number.
+bool IsCode(const Context& context) {
+  string_view name = context.name;
+  if (name.size() < 2 || name.size() > 10) return false;
+  bool letters = false, digits = false;
+  for (char c : name) {
+    letters = letters || IsUpper(c);
+    digits = digits || IsDigit(c);
+    if (!IsUpper(c) && !IsDigit(c)) return false;
+  }
+  // 10AM is a time, Flite's to read.
+  if ((EndsWith(name, "AM") || EndsWith(name, "PM")) && IsDigits(name.substr(0, name.size() - 2))) return false;
+  return letters && digits;
+}
+void SayCode(const Context& context, Words* words) {
+  string_view name = context.name;
+  if (name.size() <= 3 && IsUpper(name[0]) && IsDigits(name.substr(1))) {
+    words->Letters(name.substr(0, 1));
+    words->Number(name.substr(1));
+  } else if (name.size() <= 3 && IsUpper(name.back()) && IsDigits(name.substr(0, name.size() - 1))) {
+    words->Number(name.substr(0, name.size() - 1));
+    words->Letters(name.substr(name.size() - 1));
+  } else {
+    words->Letters(name);
+  }
+}
+
+const Rule kRules[] = {
+    {"TELEPHONE", IsZeroLedGroups, SayDigitGroups},
+    {"TELEPHONE", IsInZeroLedNumber, SayDigitGroups},
+    {"DIGIT", IsDigitsAfterKeyword, SayDigitGroups},
+    {"CARDINAL", IsDescendingRange, SayRange},
+    {"DECIMAL", IsDottedNumber, SayDottedNumber},
+    {"VERBATIM", IsKeys, SayKeys},
+    {"LETTERS", IsCode, SayCode},
+};
+
+}  // namespace
+
+std::span<const Rule> NumberAndCodeRules() { return kRules; }
+
+}  // namespace orvtts::english
