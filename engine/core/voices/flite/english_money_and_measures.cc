@@ -55,7 +55,9 @@ struct Money {
   bool negative = false;        // -$5.00
 };
 
-Money ReadMoney(string_view name) {
+// One amount; one without a symbol takes rangeCurrency, the currency of the
+// start of its range (the 5 of £3-5).
+Money ReadMoney(string_view name, const Currency* rangeCurrency) {
   Money money;
   if (StartsWith(name, "-")) {
     money.negative = true;
@@ -71,6 +73,7 @@ Money ReadMoney(string_view name) {
     }
     if (money.currency != nullptr) break;
   }
+  if (money.currency == nullptr) money.currency = rangeCurrency;
   if (money.currency == nullptr) return money;
   struct Scale {
     const char* written;
@@ -85,15 +88,69 @@ Money ReadMoney(string_view name) {
   }
   money.amount = ReadAmount(name);
   if (money.amount.fraction.size() > 2 && money.scale == nullptr) money.amount.valid = false;
-  bool small = money.scale == nullptr && Value(money.amount.whole) == 0;
-  if (money.currency->onlySmall && !small && !money.negative) money.amount.valid = false;
   return money;
 }
 
-bool IsMoney(const Context& context) { return ReadMoney(context.name).amount.valid; }
+// What an amount is for, after a slash: £30/month, $5/hr, €2.50/kg.
+struct PerUnit {
+  const char* written;
+  const char* said;
+};
+const PerUnit kPerUnits[] = {
+    {"hr", "an hour"},     {"h", "an hour"},      {"hour", "an hour"},     {"min", "a minute"},
+    {"day", "a day"},      {"night", "a night"},  {"wk", "a week"},        {"week", "a week"},
+    {"mo", "a month"},     {"mth", "a month"},    {"month", "a month"},    {"yr", "a year"},
+    {"year", "a year"},    {"annum", "a year"},   {"person", "a person"},  {"pp", "a person"},
+    {"head", "a head"},    {"adult", "an adult"}, {"child", "a child"},    {"ticket", "a ticket"},
+    {"item", "an item"},   {"unit", "a unit"},    {"kg", "a kilogram"},    {"g", "a gram"},
+    {"lb", "a pound"},     {"km", "a kilometer"}, {"mile", "a mile"},      {"l", "a liter"},
+    {"litre", "a liter"},  {"liter", "a liter"},  {"GB", "a gigabyte"},    {"kWh", "a kilowatt hour"},
+    {"room", "a room"},   {"call", "a call"},    {"text", "a text"},      {"bag", "a bag"},
+};
 
-void SayMoney(const Context& context, Words* words) {
-  Money money = ReadMoney(context.name);
+const PerUnit* PerUnitOf(string_view written) {
+  for (const PerUnit& unit : kPerUnits) {
+    if (written == unit.written) return &unit;
+  }
+  return nullptr;
+}
+
+// £7.25, £3-£5, $10-20, £30/month, €2.50/kg: an amount or a range of two,
+// perhaps for a unit.
+struct MoneyPhrase {
+  Money from;
+  Money to;  // its currency is null where there is no range
+  const PerUnit* per = nullptr;
+  bool valid = false;
+};
+
+MoneyPhrase ReadMoneyPhrase(string_view name) {
+  MoneyPhrase phrase;
+  size_t slash = name.rfind('/');
+  if (slash != string_view::npos) {
+    phrase.per = PerUnitOf(name.substr(slash + 1));
+    if (phrase.per == nullptr) return phrase;
+    name = name.substr(0, slash);
+  }
+  string_view from = name, to;
+  bool range = SplitRange(name, &from, &to);
+  phrase.from = ReadMoney(from, nullptr);
+  if (!phrase.from.amount.valid) return phrase;
+  if (range) {
+    phrase.to = ReadMoney(to, phrase.from.currency);
+    if (!phrase.to.amount.valid || phrase.to.currency != phrase.from.currency || phrase.to.negative) return phrase;
+  }
+  // A dollar amount alone is Flite's, which says it right (not below zero).
+  const Money& money = phrase.from;
+  bool alone = !range && phrase.per == nullptr && !money.negative;
+  bool small = money.scale == nullptr && Value(money.amount.whole) == 0;
+  phrase.valid = !(alone && money.currency->onlySmall && !small);
+  return phrase;
+}
+
+bool IsMoney(const Context& context) { return ReadMoneyPhrase(context.name).valid; }
+
+void SayAmount(const Money& money, Words* words) {
   const Currency& currency = *money.currency;
   string_view whole = money.amount.whole;
   string_view fraction = money.amount.fraction;
@@ -121,6 +178,28 @@ void SayMoney(const Context& context, Words* words) {
   words->Number(centDigits);
   // -$3.50 as Flite says $3.50: "three dollars fifty cents".
   if (currency.onlySmall) words->Add(cents == 1 ? currency.oneSmall : currency.manySmall);
+}
+
+void SayMoney(const Context& context, Words* words) {
+  MoneyPhrase phrase = ReadMoneyPhrase(context.name);
+  const Money& from = phrase.from;
+  const Money& to = phrase.to;
+  if (to.currency == nullptr) {
+    SayAmount(from, words);
+  } else if (from.amount.fraction.empty() && to.amount.fraction.empty() && from.scale == to.scale &&
+             !from.negative && Value(from.amount.whole) != 0) {
+    // "three to five pounds"
+    words->Number(from.amount.whole);
+    words->Add("to");
+    words->Number(to.amount.whole);
+    if (to.scale != nullptr) words->Add(to.scale);
+    words->Add(from.currency->many);
+  } else {
+    SayAmount(from, words);
+    words->Add("to");
+    SayAmount(to, words);
+  }
+  if (phrase.per != nullptr) SayWords(phrase.per->said, words);
 }
 
 // 50p

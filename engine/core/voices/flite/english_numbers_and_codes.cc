@@ -1,5 +1,7 @@
 #include "voices/flite/english_numbers_and_codes.h"
 
+#include <cstring>
+
 #include "voices/flite/english_letters_and_addresses.h"
 
 namespace orvtts::english {
@@ -136,6 +138,59 @@ void SayDottedNumber(const Context& context, Words* words) {
   }
 }
 
+// ---- FRACTION ----
+
+struct VulgarFraction {
+  const char* written;  // UTF-8
+  const char* said;
+};
+const VulgarFraction kVulgarFractions[] = {
+    {"\xC2\xBD", "a half"},         {"\xC2\xBC", "a quarter"},      {"\xC2\xBE", "three quarters"},
+    {"\xE2\x85\x93", "a third"},     {"\xE2\x85\x94", "two thirds"},  {"\xE2\x85\x95", "a fifth"},
+    {"\xE2\x85\x9B", "an eighth"},   {"\xE2\x85\x9C", "three eighths"}, {"\xE2\x85\x9D", "five eighths"},
+    {"\xE2\x85\x9E", "seven eighths"},
+};
+
+// The vulgar fraction that text ends with, and where it starts.
+const VulgarFraction* FractionAtEnd(string_view text, size_t* start) {
+  for (const VulgarFraction& fraction : kVulgarFractions) {
+    if (EndsWith(text, fraction.written)) {
+      *start = text.size() - std::strlen(fraction.written);
+      return &fraction;
+    }
+  }
+  return nullptr;
+}
+
+// Words before which a half is "half": half the fare, half an hour, half price.
+bool TakesBareHalf(string_view word) {
+  for (const char* next : {"the", "a", "an", "your", "our", "its", "their", "price", "fare", "of", "off"}) {
+    if (SameNoCase(word, next)) return true;
+  }
+  return false;
+}
+
+// ½, ¾, 1½ (one and a half), 2 ¼; 1/2 before "the" (half the fare).
+bool IsFraction(const Context& context) {
+  size_t start = 0;
+  if (FractionAtEnd(context.name, &start) != nullptr) return start == 0 || IsDigits(context.name.substr(0, start));
+  return context.name == "1/2" && TakesBareHalf(context.next().name) && context.joinsNext();
+}
+
+void SayFraction(const Context& context, Words* words) {
+  size_t start = 0;
+  const VulgarFraction* fraction = FractionAtEnd(context.name, &start);
+  bool afterWhole = start > 0 || (IsDigits(context.prev().name) && context.joinsPrevious());
+  if (start > 0) words->Number(context.name.substr(0, start));
+  if (afterWhole) words->Add("and");
+  bool half = fraction == nullptr || std::strcmp(fraction->said, "a half") == 0;
+  if (half && !afterWhole && context.joinsNext() && TakesBareHalf(context.next().name)) {
+    words->Add("half");
+    return;
+  }
+  SayWords(fraction != nullptr ? fraction->said : "a half", words);
+}
+
 // ---- VERBATIM: the telephone's keys ----
 
 bool IsKeyCharacter(char c) { return IsDigit(c) || c == '*' || c == '#'; }
@@ -198,6 +253,7 @@ const Rule kRules[] = {
     {"DIGIT", IsDigitsAfterKeyword, SayDigitGroups},
     {"CARDINAL", IsDescendingRange, SayRange},
     {"DECIMAL", IsDottedNumber, SayDottedNumber},
+    {"FRACTION", IsFraction, SayFraction},
     {"VERBATIM", IsKeys, SayKeys},
     {"LETTERS", IsCode, SayCode},
 };
