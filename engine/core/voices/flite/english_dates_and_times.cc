@@ -54,16 +54,17 @@ struct Clock {
   string_view minute;
   bool valid = false;
 };
-Clock ReadClock(string_view text) {
-  Clock clock;
-  size_t colon = text.find(':');
-  if (colon == string_view::npos || colon == 0 || colon > 2) return clock;
-  clock.hour = text.substr(0, colon);
-  clock.minute = text.substr(colon + 1);
-  int hour = Value(clock.hour);
-  clock.valid = IsDigits(clock.hour) && IsDigits(clock.minute) && clock.minute.size() == 2 &&
-                Value(clock.minute) < 60 && (hour < 24 || (hour == 24 && clock.minute == "00"));
+Clock MakeClock(string_view hour, string_view minute) {
+  Clock clock{hour, minute};
+  int value = Value(hour);
+  clock.valid = IsDigits(hour) && IsDigits(minute) && minute.size() == 2 && Value(minute) < 60 &&
+                (value < 24 || (value == 24 && minute == "00"));
   return clock;
+}
+Clock ReadClock(string_view text) {
+  size_t colon = text.find(':');
+  if (colon == string_view::npos || colon == 0 || colon > 2) return Clock{};
+  return MakeClock(text.substr(0, colon), text.substr(colon + 1));
 }
 
 bool IsTwentyFourHourTime(const Context& context) {
@@ -129,6 +130,76 @@ void SayHourRange(const Context& context, Words* words) {
   SayHourOfDay(ReadHourOfDay(from), words);
   words->Add("to");
   SayHourOfDay(ReadHourOfDay(to), words);
+}
+
+// 9:00-17:00, 08:00-20:00, 0900-1700, 9:30-5:30: a range of clock times.
+struct ClockRange {
+  Clock from;
+  Clock to;
+  bool twentyFourHour = false;  // 17:00, 08:00, 0900, not 9:00-5:00
+  bool valid = false;
+};
+ClockRange ReadClockRange(string_view text) {
+  ClockRange range;
+  string_view from, to;
+  if (!SplitRange(text, &from, &to)) return range;
+  range.from = ReadClock(from);
+  range.to = ReadClock(to);
+  // Four digits each, one at least with a leading zero: 1200-1500 may be a quantity.
+  if (!range.from.valid && from.size() == 4 && to.size() == 4 && (from[0] == '0' || to[0] == '0')) {
+    range.from = MakeClock(from.substr(0, 2), from.substr(2));
+    range.to = MakeClock(to.substr(0, 2), to.substr(2));
+  }
+  range.valid = range.from.valid && range.to.valid;
+  for (const Clock& clock : {range.from, range.to}) {
+    int hour = Value(clock.hour);
+    range.twentyFourHour = range.twentyFourHour || hour == 0 || hour >= 13 || (clock.hour.size() == 2 && clock.hour[0] == '0');
+  }
+  return range;
+}
+
+bool IsClockRange(const Context& context) { return ReadClockRange(context.name).valid; }
+
+// On the twenty-four-hour clock "oh eight hundred", "seventeen thirty";
+// otherwise "nine", "five thirty".
+void SayClock(const Clock& clock, bool twentyFourHour, Words* words) {
+  int hour = Value(clock.hour);
+  if ((hour == 0 || hour == 24) && clock.minute == "00") {
+    words->Add("midnight");
+    return;
+  }
+  if (hour == 0) {
+    words->Add("twelve");
+    words->TwoDigits(clock.minute);
+    words->Letters("am");
+    return;
+  }
+  if (clock.hour.size() == 2 && clock.hour[0] == '0') words->Add("oh");
+  words->Number(clock.hour);
+  if (clock.minute != "00") {
+    words->TwoDigits(clock.minute);
+  } else if (twentyFourHour) {
+    words->Add("hundred");
+  }
+}
+
+void SayClockRange(const Context& context, Words* words) {
+  ClockRange range = ReadClockRange(context.name);
+  SayClock(range.from, range.twentyFourHour, words);
+  words->Add("to");
+  SayClock(range.to, range.twentyFourHour, words);
+}
+
+// 24/7: round the clock.
+bool IsRoundTheClock(const Context& context) { return context.name == "24/7"; }
+void SayRoundTheClock(const Context&, Words* words) { SayWords("twenty four seven", words); }
+
+// 9am, 9:30, 9am-1pm, 08:00-20:00, noon: a time of day, as beside a day.
+bool IsTimeOfDay(string_view text) {
+  string_view from, to;
+  return ReadClock(text).valid || ReadHourOfDay(text).valid || ReadClockRange(text).valid ||
+         (SplitRange(text, &from, &to) && ReadHourOfDay(from).valid && ReadHourOfDay(to).valid) ||
+         SameNoCase(text, "noon") || SameNoCase(text, "midnight");
 }
 
 // ---- DATE ----
@@ -215,8 +286,7 @@ NumericDate ReadNumericDate(string_view text) {
 
 bool IsNumericDate(const Context& context) { return ReadNumericDate(context.name).valid; }
 
-void SayNumericDate(const Context& context, Words* words) {
-  NumericDate date = ReadNumericDate(context.name);
+void SayDate(const Context& context, const NumericDate& date, Words* words) {
   int day = date.second;
   int month = date.first;
   if (!date.yearFirst) {
@@ -228,6 +298,8 @@ void SayNumericDate(const Context& context, Words* words) {
   }
   SayDayOfMonth(context, day, month, date.year, words);
 }
+
+void SayNumericDate(const Context& context, Words* words) { SayDate(context, ReadNumericDate(context.name), words); }
 
 // "5", "05", "5th" before or after a month.
 int DayNumber(string_view text) {
@@ -298,31 +370,67 @@ bool IsRangeWord(string_view word) {
   return false;
 }
 
-// Mon to Fri, Sat 5 Nov, Sun: closed
+// 3/10, 03/10: a day and a month without a year, as after a day of the week.
+NumericDate ReadShortDate(string_view text) {
+  NumericDate date;
+  size_t slash = text.find('/');
+  if (slash == string_view::npos || slash == 0 || slash > 2 || text.size() - slash - 1 > 2) return date;
+  date.first = Value(text.substr(0, slash));
+  date.second = Value(text.substr(slash + 1));
+  date.valid = date.first >= 1 && date.second >= 1 && date.first <= 31 && date.second <= 31 &&
+               (date.first <= 12 || date.second <= 12);
+  return date;
+}
+
+// Words that put a day of the week after them: on Sat, from Mon, until Thu.
+bool IsBeforeWeekday(string_view word) {
+  for (const char* before : {"on", "from", "until", "till", "by", "every", "this", "next", "last", "each"}) {
+    if (SameNoCase(word, before)) return true;
+  }
+  return false;
+}
+
+// Mon to Fri, Sat 5 Nov, Sat 9am-1pm, Tue 3/10, on Thu., Sun: closed
 bool IsWeekdayAbbreviation(const Context& context) {
   const char* day = WeekdayOf(context.name);
   if (day == nullptr || SameNoCase(context.name, day)) return false;
   Neighbour before = context.prev(), after = context.next();
   Neighbour before2 = context.prev(2), after2 = context.next(2);
-  return (after.present && IsRangeWord(after.name) && WeekdayOf(after2.name) != nullptr) ||
-         (before.present && IsRangeWord(before.name) && WeekdayOf(before2.name) != nullptr) ||
-         WeekdayOf(after.name) != nullptr || WeekdayOf(before.name) != nullptr ||
-         (after.present && (DayNumber(after.name) > 0 || MonthOf(after.name) != nullptr)) || context.punc == ":";
+  bool dayBeside = (after.present && IsRangeWord(after.name) && WeekdayOf(after2.name) != nullptr) ||
+                   (before.present && IsRangeWord(before.name) && WeekdayOf(before2.name) != nullptr) ||
+                   WeekdayOf(after.name) != nullptr || WeekdayOf(before.name) != nullptr;
+  bool dateAfter = after.present && (DayNumber(after.name) > 0 || MonthOf(after.name) != nullptr ||
+                                     ReadShortDate(after.name).valid || ReadNumericDate(after.name).valid);
+  bool timeBeside = (after.present && IsTimeOfDay(after.name)) ||
+                    (before.present && before.punc.empty() && IsTimeOfDay(before.name));
+  bool afterDayWord = before.present && before.punc.empty() && IsBeforeWeekday(before.name);
+  return dayBeside || dateAfter || timeBeside || afterDayWord || context.punc == ":";
 }
 void SayWeekday(const Context& context, Words* words) {
   words->Add(WeekdayOf(context.name));
   DropPeriod(context, false);
 }
 
+// Tue 3/10: the date of that day.
+bool IsShortDateAfterWeekday(const Context& context) {
+  return ReadShortDate(context.name).valid && context.joinsPrevious() && WeekdayOf(context.prev().name) != nullptr;
+}
+void SayShortDate(const Context& context, Words* words) {
+  SayDate(context, ReadShortDate(context.name), words);
+}
+
 const Rule kRules[] = {
     {"TIME", IsTwentyFourHourTime, SayTwentyFourHourTime},
     {"TIME", IsHourRange, SayHourRange},
+    {"TIME", IsClockRange, SayClockRange},
+    {"TIME", IsRoundTheClock, SayRoundTheClock},
     {"DATE", IsNumericDate, SayNumericDate},
     {"DATE", IsDayBeforeMonth, SayDayBeforeMonth},
     {"DATE", IsDayAfterMonth, SayDayAfterMonth},
     {"DATE", IsMonthAbbreviationInDate, SayMonthAbbreviation},
     {"DATE", IsWeekdayRange, SayWeekdayRange},
     {"DATE", IsWeekdayAbbreviation, SayWeekday},
+    {"DATE", IsShortDateAfterWeekday, SayShortDate},
 };
 
 }  // namespace

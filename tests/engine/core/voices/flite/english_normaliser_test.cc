@@ -84,10 +84,14 @@ const ReadingCase kAmerican[] = {
     {"DATE", "Nov 5, 2027", "november fifth twenty twenty seven"},
     {"DATE", "Mon–Sat, Tue-Thu", "monday to saturday tuesday to thursday"},
     {"DATE", "Mon to Fri", "monday to friday"},
+    {"DATE TIME", "Sat 9am-1pm, Tue 3/10, on Thu.", "saturday nine _a m to one p m tuesday march tenth on thursday"},
     {"CARDINAL", "open 8-4, 10–6", "open eight to four ten to six"},
     {"TIME LETTERS", "13:00 CET", "thirteen hundred c e t"},
     {"TIME", "00:15, 00:05 and 00:00", "twelve fifteen _a m twelve oh five _a m and midnight"},
     {"TIME", "until 24:00", "until midnight"},
+    {"TIME", "9:00-17:00, 0900-1700, 08:00–20:00",
+     "nine hundred to seventeen hundred oh nine hundred to seventeen hundred oh eight hundred to twenty hundred"},
+    {"TIME", "9:30-5:30, 9:00-5:00, open 24/7", "nine thirty to five thirty nine to five open twenty four seven"},
     {"TIME", "9am-5pm", "nine _a m to five p m"},
     {"ADDRESS", "1200 Park Ave.", "twelve hundred park avenue"},
     {"ADDRESS", "221 Baker Street", "two twenty one baker street"},
@@ -107,12 +111,15 @@ const ReadingCase kAmerican[] = {
     {"", "ATM NHS GMT", "_a t m n h s g m t"},
     {"", "(555) 123-4567, +44 20 7946 0958", "five five five one two three four five six seven + forty four two zero seven nine four six zero nine five eight"},
     {"", "Press 1 for sales.", "press one for sales"},
+    {"", "The cat Sat on the mat, 1200-1500 calories",
+     "the cat sat on the mat one thousand two hundred to one thousand five hundred calories"},
 };
 
 const ReadingCase kBritish[] = {
     {"DATE", "05/11/2027", "the fifth of november twenty twenty seven"},
     {"DATE", "12/25/2027", "the twenty fifth of december twenty twenty seven"},  // only month first can be meant
     {"DATE", "2027-11-05", "the fifth of november twenty twenty seven"},
+    {"DATE", "Tue 3/10", "tuesday the third of october"},
     {"VERBATIM", "press # or *", "press hash or star"},
 };
 
