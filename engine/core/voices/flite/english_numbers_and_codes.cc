@@ -74,6 +74,8 @@ const Keyword kDigitKeywords[] = {
     {"call", 3},    {"dial", 3},     {"text", 3},   {"pin", 3},     {"code", 3},      {"ref", 3},
     {"ext", 2},     {"extension", 2}, {"flight", 3}, {"passcode", 3}, {"reference", 4}, {"order", 4},
     {"account", 4}, {"booking", 4},  {"ticket", 4}, {"policy", 4},  {"id", 3},        {"ring", 3},
+    {"card", 4},    {"room", 3},     {"voucher", 4}, {"membership", 4}, {"member", 4}, {"customer", 4},
+    {"invoice", 4}, {"claim", 4},    {"case", 4},   {"tracking", 4}, {"confirmation", 4}, {"password", 3},
 };
 
 const Keyword* KeywordOf(string_view word) {
@@ -81,6 +83,14 @@ const Keyword* KeywordOf(string_view word) {
     if (SameNoCase(word, keyword.word)) return &keyword;
   }
   return nullptr;
+}
+
+// The words that may part a keyword from its digits.
+bool IsBetweenKeywordAndDigits(string_view word) {
+  for (const char* between : {"is", "was", "number", "no", "ending", "ends", "in", "with", "starting"}) {
+    if (SameNoCase(word, between)) return true;
+  }
+  return false;
 }
 
 // call 101, PIN 4821, ext. 4410, text STOP to 60777, flight EZ 118
@@ -103,6 +113,15 @@ bool IsDigitsAfterKeyword(const Context& context) {
         keyword = KeywordOf(earlier);
       }
     }
+  }
+  // PIN is 4093, card ending in 4821, PIN number: 4093
+  for (int back = 1; keyword == nullptr && back <= 3; ++back) {
+    Neighbour between = context.prev(back);
+    if (!between.present || !IsBetweenKeywordAndDigits(between.name) || !(between.punc.empty() || between.punc == ":")) {
+      break;
+    }
+    Neighbour earlier = context.prev(back + 1);
+    if (earlier.punc.empty() || earlier.punc == ":") keyword = KeywordOf(earlier.name);
   }
   return keyword != nullptr && digits >= keyword->shortest;
 }
