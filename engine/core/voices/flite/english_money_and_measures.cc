@@ -272,11 +272,75 @@ void SayMeasure(const Context& context, Words* words) {
   DropPeriod(context, false);
 }
 
+// 55 x 40 x 20 cm, 2x3m, 1920×1080: dimensions, "by".
+constexpr string_view kTimesSign = "\xC3\x97";
+
+bool IsDimensionSign(string_view text) { return text == "x" || text == kTimesSign; }
+
+// The next part of a dimension at text, and the length of the sign after it.
+string_view NextDimension(string_view text, size_t* sign) {
+  size_t x = text.find('x');
+  size_t times = text.find(kTimesSign);
+  size_t end = x < times ? x : times;
+  *sign = end == string_view::npos ? 0 : end == x ? 1 : kTimesSign.size();
+  return text.substr(0, end);
+}
+
+// Each part a number, the last perhaps with its unit.
+bool IsDimensions(string_view text) {
+  int parts = 0;
+  while (true) {
+    size_t sign = 0;
+    string_view part = NextDimension(text, &sign);
+    ++parts;
+    if (sign == 0) {
+      size_t start = UnitStart(part);
+      return parts >= 2 && start > 0 && IsNumber(part.substr(0, start)) &&
+             (start == part.size() || UnitOf(part.substr(start)) != nullptr);
+    }
+    if (!IsNumber(part)) return false;
+    text.remove_prefix(part.size() + sign);
+  }
+}
+
+bool IsDimension(const Context& context) {
+  if (IsDimensionSign(context.name)) {
+    Neighbour after = context.next();
+    return IsNumber(context.prev().name) && context.joinsPrevious() && context.joinsNext() &&
+           IsNumber(after.name.substr(0, UnitStart(after.name)));
+  }
+  return IsDimensions(context.name);
+}
+
+void SayDimension(const Context& context, Words* words) {
+  if (IsDimensionSign(context.name)) {
+    words->Add("by");
+    return;
+  }
+  string_view text = context.name;
+  for (size_t sign = 1; sign != 0;) {
+    string_view part = NextDimension(text, &sign);
+    if (sign == 0) {
+      size_t start = UnitStart(part);
+      SayNumber(part.substr(0, start), words);
+      if (start < part.size()) {
+        const Unit* unit = UnitOf(part.substr(start));
+        SayWords(IsOne(part.substr(0, start)) ? unit->one : unit->many, words);
+      }
+      break;
+    }
+    SayNumber(part, words);
+    words->Add("by");
+    text.remove_prefix(part.size() + sign);
+  }
+}
+
 const Rule kRules[] = {
     {"MONEY", IsMoney, SayMoney},
     {"MONEY", IsPence, SayPence},
     {"MEASURE", IsTemperature, SayTemperature},
     {"MEASURE", IsMeasure, SayMeasure},
+    {"MEASURE", IsDimension, SayDimension},
 };
 
 }  // namespace

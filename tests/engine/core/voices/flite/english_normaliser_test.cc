@@ -61,6 +61,8 @@ const ReadingCase kAmerican[] = {
     {"MEASURE", "12 km, 2 kg, 64 GB, 250 mg, 80 km/h",
      "twelve kilometers two kilograms sixty four gigabytes two hundred fifty milligrams eighty kilometers per hour"},
     {"MEASURE", "1kg 2.5kg 100MB", "one kilogram two point five kilograms one hundred megabytes"},
+    {"MEASURE", "55 x 40 x 20 cm, 2x3m, 1920×1080",
+     "fifty five by forty by twenty centimeters two by three meters one thousand nine hundred twenty by one thousand eighty"},
     {"DIGIT TELEPHONE", "Call 0845 600 789 now.", "call zero eight four five six zero zero seven eight nine now"},
     {"TELEPHONE", "order 0061-2290", "order zero zero six one two two nine zero"},
     {"DIGIT", "call 101, PIN 4821, text 60777", "call one zero one pin four eight two one text six zero seven seven seven"},
@@ -113,7 +115,7 @@ const ReadingCase kAmerican[] = {
     {"", "-5, well-known, FREE NOW", "minus five well known free now"},
     {"", "ATM NHS GMT", "_a t m n h s g m t"},
     {"", "(555) 123-4567, +44 20 7946 0958", "five five five one two three four five six seven + forty four two zero seven nine four six zero nine five eight"},
-    {"", "Press 1 for sales.", "press one for sales"},
+    {"", "Press 1 for sales, x to exit.", "press one for sales x to exit"},
     {"", "The cat Sat on the mat, 1200-1500 calories",
      "the cat sat on the mat one thousand two hundred to one thousand five hundred calories"},
 };
