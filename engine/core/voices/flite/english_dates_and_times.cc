@@ -17,14 +17,6 @@ const Month kMonths[] = {
 const char* const kMonthNames[] = {"january", "february", "march",     "april",   "may",      "june",
                                    "july",    "august",   "september", "october", "november", "december"};
 
-// The month that a capitalised word names, written out or abbreviated.
-const char* MonthOf(string_view word) {
-  if (!IsCapitalised(word)) return nullptr;
-  for (const Month& month : kMonths) {
-    if (SameNoCase(word, month.written) || SameNoCase(word, month.name)) return month.name;
-  }
-  return nullptr;
-}
 bool IsMonthAbbreviation(string_view word) {
   const char* month = MonthOf(word);
   return month != nullptr && !SameNoCase(word, month);
@@ -434,6 +426,14 @@ const Rule kRules[] = {
 };
 
 }  // namespace
+
+const char* MonthOf(string_view word) {
+  if (!IsCapitalised(word)) return nullptr;
+  for (const Month& month : kMonths) {
+    if (SameNoCase(word, month.written) || SameNoCase(word, month.name)) return month.name;
+  }
+  return nullptr;
+}
 
 std::span<const Rule> DateAndTimeRules() { return kRules; }
 

@@ -12,6 +12,10 @@ namespace orvtts::english {
 // Its rules, in the order the tagger tries them.
 std::span<const Rule> DateAndTimeRules();
 
+// The month that a capitalised word names, written out or abbreviated
+// ("june", "november" for Nov, NOV); null for any other word.
+const char* MonthOf(string_view word);
+
 }  // namespace orvtts::english
 
 #endif

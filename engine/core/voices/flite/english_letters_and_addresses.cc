@@ -236,11 +236,61 @@ const char* const kTwoLetterWords[] = {"AM", "AN", "AS", "AT", "BE", "BY", "DO",
 // cannot tell a word from an acronym; Flite spells the unpronounceable ones
 // (NHS, ATM) itself.
 const char* const kAcronyms[] = {"IVR", "FAQ",  "CEO", "CFO", "CTO", "COO", "VIP", "API", "ETA", "DIY", "TBC",
-                                 "TBA", "FYI",  "USB", "URL", "SIM", "OTP", "ISO", "CET", "CEST", "EST", "EDT",
+                                 "TBA", "FYI",  "USB", "URL", "OTP", "ISO", "CET", "CEST", "EST", "EDT",
                                  "PST", "PDT",  "BST", "UTC", "IBAN", "EEA", "ESA", "PAYE", "VAT", "OAP", "SEO"};
 
+// Acronyms said as words.
+const char* const kSaidAsWords[] = {"PIN",  "NATO", "SIM", "ISA",  "NASA", "FIFA", "UEFA", "OPEC", "AIDS",
+                                    "SARS", "RAM",  "ROM", "LAN",  "GIF",  "JPEG", "ACAS", "NICE", "SIMS"};
+
+// Everyday words that a prompt writes in capitals for weight (text STOP,
+// reply YES, FREE): neither Flite's lexicon nor its test for a pronounceable
+// word tells them from an acronym, so they are listed.
+const char* const kWordsInCapitals[] = {
+    "ALL",  "AND",  "ANY",  "ARE",  "BACK", "BEST", "BUT",  "BUY",  "CALL", "CAN",  "CARD", "CASH", "CODE", "DAY",
+    "DAYS", "DEAL", "DONE", "DUE",  "EACH", "EASY", "END",  "EXIT", "FAST", "FEE",  "FEES", "FIVE", "FOR",  "FOUR",
+    "FREE", "FROM", "FULL", "GET",  "GIFT", "GOOD", "HALF", "HAS",  "HAVE", "HELP", "HERE", "HOLD", "HOME", "HOT",
+    "HOUR", "HOW",  "INFO", "INTO", "JOIN", "JUST", "KEEP", "KEY",  "LAST", "LATE", "LESS", "LINE", "LIVE", "LOOK",
+    "LOST", "LOW",  "MAIN", "MAKE", "MANY", "MENU", "MORE", "MOST", "MUST", "NAME", "NEAR", "NEED", "NEW",  "NEWS",
+    "NEXT", "NINE", "NONE", "NOT",  "NOTE", "NOW",  "OFF",  "OLD",  "ONCE", "ONE",  "ONLY", "OPEN", "OUR",  "OUT",
+    "OVER", "PAID", "PART", "PASS", "PAY",  "PLAN", "PLUS", "POST", "READ", "REAL", "RING", "SAFE", "SALE", "SAME",
+    "SAVE", "SEE",  "SEND", "SHOP", "SHOW", "SIGN", "SIX",  "SOON", "STAY", "STOP", "SURE", "TAKE", "TALK", "TELL",
+    "TEN",  "TEXT", "THAN", "THAT", "THE",  "THEM", "THEN", "THEY", "THIS", "TIME", "TOO",  "TOP",  "TRY",  "TWO",
+    "UNIT", "USE",  "VERY", "VIEW", "WAIT", "WANT", "WAS",  "WAY",  "WEEK", "WELL", "WERE", "WHAT", "WHEN", "WHO",
+    "WHY",  "WILL", "WIN",  "WITH", "WORK", "YEAR", "YES",  "YET",  "YOU",  "YOUR", "ZERO",
+};
+
+bool IsWordInCapitals(string_view word) {
+  return InTable(word, kSaidAsWords, std::size(kSaidAsWords)) ||
+         InTable(word, kWordsInCapitals, std::size(kWordsInCapitals));
+}
+
+// Whether the token's sentence has lower-case words, so that its capitals
+// stand out as letters.
+bool InMixedCaseSentence(const cst_item* token) {
+  for (const cst_item* item = token; item != nullptr; item = item_prev(item)) {
+    for (char c : Feature(item, "name")) {
+      if (IsLower(c)) return true;
+    }
+  }
+  for (const cst_item* item = item_next(token); item != nullptr; item = item_next(item)) {
+    for (char c : Feature(item, "name")) {
+      if (IsLower(c)) return true;
+    }
+  }
+  return false;
+}
+
+// MOT, AER: three or four capitals in a mixed-case sentence are letters to a
+// caller even where Flite would say them as a word.
+bool IsCapitalsSpelt(const Context& context) {
+  string_view name = context.name;
+  return IsCapitals(name) && name.size() >= 3 && name.size() <= 4 && !IsWordInCapitals(name) &&
+         SaysAsWord(context, name) && InMixedCaseSentence(context.token);
+}
+
 bool IsAcronym(const Context& context) {
-  if (!IsLetterCode(context.name)) return false;
+  if (!IsLetterCode(context.name) && !IsCapitalsSpelt(context)) return false;
   Neighbour before = context.prev();
   bool afterName = before.present && IsCapitalised(before.name) && !IsCapitals(before.name);
   return !(IsRomanNumeral(context.name) && afterName);
@@ -249,12 +299,36 @@ void SayLetters(const Context& context, Words* words) {
   words->Letters(context.name);
 }
 
+// ATMs, FAQs, IDs: the letters, the last with its plural as one sound
+// ("a t ems"); PINs as the word.
+const char* const kLetterPlurals[] = {"ays",  "bees", "sees", "dees", "ees",  "efs",  "gees", "aitches", "eyes",
+                                      "jays", "kays", "els",  "ems",  "ens",  "ohs",  "pees", "cues",    "ars",
+                                      "esses", "tees", "yous", "vees", "double yous", "exes", "whys", "zees"};
+
+bool IsPluralAcronym(const Context& context) {
+  string_view name = context.name;
+  if (name.size() < 3 || name.size() > 6 || name.back() != 's') return false;
+  string_view letters = name.substr(0, name.size() - 1);
+  return IsCapitals(letters) && !InTable(letters, kTwoLetterWords, std::size(kTwoLetterWords)) &&
+         !InTable(letters, kWordsInCapitals, std::size(kWordsInCapitals));
+}
+void SayPluralAcronym(const Context& context, Words* words) {
+  string_view letters = context.name.substr(0, context.name.size() - 1);
+  if (InTable(letters, kSaidAsWords, std::size(kSaidAsWords))) {
+    words->Add(context.name);
+    return;
+  }
+  words->Letters(letters.substr(0, letters.size() - 1));
+  SayWords(kLetterPlurals[letters.back() - 'A'], words);
+}
+
 const Rule kRules[] = {
     {"ELECTRONIC", IsElectronic, SayElectronic},
     {"ADDRESS", IsHouseNumber, SayHouseNumber},
     {"PLAIN", IsAbbreviation, SayAbbreviation},
     {"VERBATIM", IsAmpersand, SayAmpersand},
     {"LETTERS", IsAcronym, SayLetters},
+    {"LETTERS", IsPluralAcronym, SayPluralAcronym},
 };
 
 }  // namespace

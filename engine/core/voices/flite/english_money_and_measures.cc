@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "voices/flite/english_dates_and_times.h"
+
 namespace orvtts::english {
 namespace {
 
@@ -272,6 +274,18 @@ void SayMeasure(const Context& context, Words* words) {
   DropPeriod(context, false);
 }
 
+// APR 9%, May 5%: a percentage after a word that names a month, which
+// Flite would read as a date ("April ninth").
+bool IsPercentAfterMonth(const Context& context) {
+  string_view name = context.name;
+  return EndsWith(name, "%") && IsNumber(name.substr(0, name.size() - 1)) && context.joinsPrevious() &&
+         MonthOf(context.prev().name) != nullptr;
+}
+void SayPercent(const Context& context, Words* words) {
+  SayNumber(context.name.substr(0, context.name.size() - 1), words);
+  SayWords("per cent", words);
+}
+
 // 55 x 40 x 20 cm, 2x3m, 1920×1080: dimensions, "by".
 constexpr string_view kTimesSign = "\xC3\x97";
 
@@ -341,6 +355,7 @@ const Rule kRules[] = {
     {"MEASURE", IsTemperature, SayTemperature},
     {"MEASURE", IsMeasure, SayMeasure},
     {"MEASURE", IsDimension, SayDimension},
+    {"MEASURE", IsPercentAfterMonth, SayPercent},
 };
 
 }  // namespace
