@@ -3,6 +3,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "voices/flite/english_word_list.h"
+
 namespace orvtts::english {
 namespace {
 
@@ -63,6 +65,9 @@ void SayAddressPart(const Context& context, string_view part, Words* words) {
       words->Digits(run);
     } else if (IsDomainLetters(run)) {
       words->Letters(run);
+    } else if (size_t lengths[3], count = AllOf(run, IsLower) ? SplitIntoWords(run, lengths) : 0; count > 0) {
+      // energyco, harbourinsure: the words run together
+      for (size_t word = 0, at = 0; word < count; at += lengths[word++]) words->Add(run.substr(at, lengths[word]));
     } else if (IsDomainWord(run) || SaysAsWord(context, run)) {
       words->Add(run);
     } else {
@@ -74,6 +79,10 @@ void SayAddressPart(const Context& context, string_view part, Words* words) {
 
 void SayElectronic(const Context& context, Words* words) {
   string_view name = context.name;
+  // A caller types an address without its scheme, which a browser adds.
+  for (string_view scheme : {"http://", "https://"}) {
+    if (StartsWith(name, scheme) && name.size() > scheme.size()) name.remove_prefix(scheme.size());
+  }
   size_t i = 0;
   while (i < name.size()) {
     if (const Separator* separator = SeparatorOf(name[i])) {

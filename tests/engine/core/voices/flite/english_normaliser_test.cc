@@ -82,6 +82,7 @@ const ReadingCase kAmerican[] = {
     {"ELECTRONIC", "sales@example.org", "sales at example dot org"},
     {"ELECTRONIC", "www.example.org/help", "w w w dot example dot org slash help"},
     {"ELECTRONIC", "see nhs.uk or example.edu", "see n h s dot u k or example dot e d u"},
+    {"ELECTRONIC", "energyco.com, https://harbourinsure.co.uk", "energy co dot com harbour insure dot co dot u k"},
     {"DECIMAL", "section 2.4.1", "section two point four point one"},
     {"VERBATIM", "Bed & Breakfast, P&O, R&D", "bed and breakfast p and o r and d"},
     {"VERBATIM", "press *, then # or *3", "press star then pound or star three"},
