@@ -293,6 +293,19 @@ void SayDate(const Context& context, const NumericDate& date, Words* words) {
 
 void SayNumericDate(const Context& context, Words* words) { SayDate(context, ReadNumericDate(context.name), words); }
 
+// 2025/26, 2025-26: a year that runs into the next (a tax or school year).
+bool IsYearSpan(const Context& context) {
+  string_view name = context.name;
+  if (name.size() != 7 || (name[4] != '/' && name[4] != '-') || !IsYear(name.substr(0, 4))) return false;
+  int next = Value(name.substr(5));
+  return next > 0 && next == (Value(name.substr(0, 4)) + 1) % 100;
+}
+void SayYearSpan(const Context& context, Words* words) {
+  SayYear(context.name.substr(0, 4), words);
+  words->Add("to");
+  words->TwoDigits(context.name.substr(5));
+}
+
 // "5", "05", "5th" before or after a month.
 int DayNumber(string_view text) {
   for (const char* suffix : {"st", "nd", "rd", "th"}) {
@@ -423,6 +436,7 @@ const Rule kRules[] = {
     {"DATE", IsWeekdayRange, SayWeekdayRange},
     {"DATE", IsWeekdayAbbreviation, SayWeekday},
     {"DATE", IsShortDateAfterWeekday, SayShortDate},
+    {"DATE", IsYearSpan, SayYearSpan},
 };
 
 }  // namespace

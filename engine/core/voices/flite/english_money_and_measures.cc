@@ -48,7 +48,18 @@ const Currency kCurrencies[] = {
     {"\xC2\xA3", "pound", "pounds", "penny", "pence", false},
     {"\xE2\x82\xAC", "euro", "euros", "cent", "cents", false},
     {"$", "dollar", "dollars", "cent", "cents", true},
+    {"\xC2\xA2", "cent", "cents", "cent", "cents", false},
 };
+
+// a 75¢ fee, a 20GB allowance, a 5 km walk: an amount that describes the
+// noun after it is said in the singular. word is the amount's first token.
+bool DescribesNoun(const cst_item* word, const Context& context) {
+  const cst_item* before = item_prev(word);
+  if (before == nullptr || !Feature(before, "punc").empty() || !context.joinsNext()) return false;
+  string_view article = Feature(before, "name");
+  return (SameNoCase(article, "a") || SameNoCase(article, "an")) && IsLetters(context.next().name) &&
+         !SameNoCase(context.next().name, "of");
+}
 
 struct Money {
   const Currency* currency = nullptr;
@@ -126,7 +137,8 @@ struct MoneyPhrase {
   bool valid = false;
 };
 
-MoneyPhrase ReadMoneyPhrase(string_view name) {
+MoneyPhrase ReadMoneyPhrase(const Context& context) {
+  string_view name = context.name;
   MoneyPhrase phrase;
   size_t slash = name.rfind('/');
   if (slash != string_view::npos) {
@@ -142,17 +154,19 @@ MoneyPhrase ReadMoneyPhrase(string_view name) {
     phrase.to = ReadMoney(to, phrase.from.currency);
     if (!phrase.to.amount.valid || phrase.to.currency != phrase.from.currency || phrase.to.negative) return phrase;
   }
-  // A dollar amount alone is Flite's, which says it right (not below zero).
+  // A dollar amount alone is Flite's, which says it right (not below zero,
+  // nor before its noun).
   const Money& money = phrase.from;
-  bool alone = !range && phrase.per == nullptr && !money.negative;
+  bool alone = !range && phrase.per == nullptr && !money.negative && !DescribesNoun(context.token, context);
   bool small = money.scale == nullptr && Value(money.amount.whole) == 0;
   phrase.valid = !(alone && money.currency->onlySmall && !small);
   return phrase;
 }
 
-bool IsMoney(const Context& context) { return ReadMoneyPhrase(context.name).valid; }
+bool IsMoney(const Context& context) { return ReadMoneyPhrase(context).valid; }
 
-void SayAmount(const Money& money, Words* words) {
+// In the singular where singular (a £5 fee: "a five pound fee").
+void SayAmount(const Money& money, bool singular, Words* words) {
   const Currency& currency = *money.currency;
   string_view whole = money.amount.whole;
   string_view fraction = money.amount.fraction;
@@ -164,18 +178,18 @@ void SayAmount(const Money& money, Words* words) {
       words->Digits(fraction);
     }
     words->Add(money.scale);
-    words->Add(currency.many);
+    words->Add(singular ? currency.one : currency.many);
     return;
   }
   int cents = fraction.empty() ? 0 : Value(fraction) * (fraction.size() == 1 ? 10 : 1);
   char centDigits[3] = {static_cast<char>('0' + cents / 10), static_cast<char>('0' + cents % 10), '\0'};
   if (Value(whole) == 0 && cents > 0) {
     words->Number(centDigits);
-    words->Add(cents == 1 ? currency.oneSmall : currency.manySmall);
+    words->Add(cents == 1 || singular ? currency.oneSmall : currency.manySmall);
     return;
   }
   words->Number(whole);
-  words->Add(IsOne(whole) ? currency.one : currency.many);
+  words->Add(IsOne(whole) || singular ? currency.one : currency.many);
   if (cents == 0) return;
   words->Number(centDigits);
   // -$3.50 as Flite says $3.50: "three dollars fifty cents".
@@ -183,11 +197,12 @@ void SayAmount(const Money& money, Words* words) {
 }
 
 void SayMoney(const Context& context, Words* words) {
-  MoneyPhrase phrase = ReadMoneyPhrase(context.name);
+  MoneyPhrase phrase = ReadMoneyPhrase(context);
   const Money& from = phrase.from;
   const Money& to = phrase.to;
+  bool singular = DescribesNoun(context.token, context);
   if (to.currency == nullptr) {
-    SayAmount(from, words);
+    SayAmount(from, singular, words);
   } else if (from.amount.fraction.empty() && to.amount.fraction.empty() && from.scale == to.scale &&
              !from.negative && Value(from.amount.whole) != 0) {
     // "three to five pounds"
@@ -195,11 +210,11 @@ void SayMoney(const Context& context, Words* words) {
     words->Add("to");
     words->Number(to.amount.whole);
     if (to.scale != nullptr) words->Add(to.scale);
-    words->Add(from.currency->many);
+    words->Add(singular ? from.currency->one : from.currency->many);
   } else {
-    SayAmount(from, words);
+    SayAmount(from, false, words);
     words->Add("to");
-    SayAmount(to, words);
+    SayAmount(to, singular, words);
   }
   if (phrase.per != nullptr) SayWords(phrase.per->said, words);
 }
@@ -264,13 +279,14 @@ bool IsMeasure(const Context& context) {
 void SayMeasure(const Context& context, Words* words) {
   const Unit* unit = UnitOf(context.name);
   string_view number = context.prev().name;
+  const cst_item* first = unit == nullptr ? context.token : item_prev(context.token);
   if (unit == nullptr) {
     size_t start = UnitStart(context.name);
     number = context.name.substr(0, start);
     unit = UnitOf(context.name.substr(start));
     SayNumber(number, words);
   }
-  SayWords(IsOne(number) ? unit->one : unit->many, words);
+  SayWords(IsOne(number) || DescribesNoun(first, context) ? unit->one : unit->many, words);
   DropPeriod(context, false);
 }
 

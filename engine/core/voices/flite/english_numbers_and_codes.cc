@@ -54,14 +54,30 @@ void SayDigitGroups(const Context& context, Words* words) {
   }
 }
 
-// 0845 600 789: the groups after a first one with a leading zero.
+// +33, +44: a country's calling code, before the groups of its number.
+bool IsCallingCode(string_view name) {
+  return name.size() >= 2 && name.size() <= 4 && name[0] == '+' && IsDigits(name.substr(1));
+}
+
+bool IsCountryCode(const Context& context) {
+  return IsCallingCode(context.name) && context.joinsNext() && IsDigits(context.next().name);
+}
+void SayCountryCode(const Context& context, Words* words) {
+  words->Add("plus");
+  words->Digits(context.name.substr(1));
+}
+
+// 0845 600 789, +33 1 70 36 82 40: the groups after a first one with a
+// leading zero, or after a calling code, all digit by digit.
 bool IsInZeroLedNumber(const Context& context) {
   if (!IsDigits(context.name) || context.name.size() > 5) return false;
   const cst_item* earlier = item_prev(context.token);
-  for (int i = 0; earlier != nullptr && i < 4; ++i, earlier = item_prev(earlier)) {
+  for (int i = 0; earlier != nullptr && i < 6; ++i, earlier = item_prev(earlier)) {
     string_view name = Feature(earlier, "name");
-    if (!Feature(earlier, "punc").empty() || !IsDigits(name) || name.size() > 5) return false;
-    if (name.size() >= 3 && name[0] == '0') return true;
+    if (!Feature(earlier, "punc").empty()) return false;
+    if (IsCallingCode(name)) return true;
+    if (!IsDigits(name) || name.size() > 5) return false;
+    if (i < 4 && name.size() >= 3 && name[0] == '0') return true;
   }
   return false;
 }
@@ -222,8 +238,14 @@ bool IsKeys(const Context& context) {
 void SayKeys(const Context& context, Words* words) {
   string_view name = context.name;
   if (name.size() > 1 && name[0] == '#' && IsDigits(name.substr(1))) {
+    // order #45821 as a code, as order 45821 is; #1 a number
+    const Keyword* keyword = context.joinsPrevious() ? KeywordOf(context.prev().name) : nullptr;
     words->Add("number");
-    words->Number(name.substr(1));
+    if (keyword != nullptr && name.size() - 1 >= keyword->shortest) {
+      words->Digits(name.substr(1));
+    } else {
+      words->Number(name.substr(1));
+    }
     return;
   }
   for (char c : name) {
@@ -268,6 +290,7 @@ void SayCode(const Context& context, Words* words) {
 
 const Rule kRules[] = {
     {"TELEPHONE", IsZeroLedGroups, SayDigitGroups},
+    {"TELEPHONE", IsCountryCode, SayCountryCode},
     {"TELEPHONE", IsInZeroLedNumber, SayDigitGroups},
     {"DIGIT", IsDigitsAfterKeyword, SayDigitGroups},
     {"CARDINAL", IsDescendingRange, SayRange},
