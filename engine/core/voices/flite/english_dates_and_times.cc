@@ -319,17 +319,32 @@ int DayNumber(string_view text) {
 }
 
 // 14 June, 5 Nov 2027: "the fourteenth of".
+bool IsRangeWord(string_view word) { return IsWordIn(word, {"to", "-", "and", "&", "through", "till", "until", "or"}); }
+
+// 25 and 26 December: the first day of two before a month.
+bool IsFirstOfTwoDays(const Context& context) {
+  Neighbour joining = context.next();
+  return DayNumber(context.name) > 0 && context.joinsNext() && joining.punc.empty() &&
+         (SameNoCase(joining.name, "and") || SameNoCase(joining.name, "or") || SameNoCase(joining.name, "to")) &&
+         DayNumber(context.next(2).name) > 0 && context.next(2).punc.empty() && MonthOf(context.next(3).name) != nullptr;
+}
+
 bool IsDayBeforeMonth(const Context& context) {
-  return DayNumber(context.name) > 0 && context.joinsNext() && MonthOf(context.next().name) != nullptr;
+  return DayNumber(context.name) > 0 &&
+         ((context.joinsNext() && MonthOf(context.next().name) != nullptr) || IsFirstOfTwoDays(context));
 }
 void SayDayBeforeMonth(const Context& context, Words* words) {
   char digits[3] = {};
   int day = DayNumber(context.name);
   digits[0] = static_cast<char>('0' + day / 10);
   digits[1] = static_cast<char>('0' + day % 10);
-  if (!SameNoCase(context.prev().name, "the")) words->Add("the");
+  // "the twenty fifth and twenty sixth of December"
+  Neighbour before = context.prev();
+  bool secondDay = before.present && before.punc.empty() && DayNumber(context.prev(2).name) > 0 &&
+                   context.prev(2).punc.empty() && IsRangeWord(before.name);
+  if (!SameNoCase(before.name, "the") && !secondDay) words->Add("the");
   words->Ordinal(digits);
-  words->Add("of");
+  if (!IsFirstOfTwoDays(context)) words->Add("of");
 }
 
 // June 14, Nov 5: "fifth".
@@ -368,13 +383,6 @@ void SayWeekdayRange(const Context& context, Words* words) {
   words->Add(WeekdayOf(to));
 }
 
-bool IsRangeWord(string_view word) {
-  for (const char* joining : {"to", "-", "and", "&", "through", "till", "until", "or"}) {
-    if (SameNoCase(word, joining)) return true;
-  }
-  return false;
-}
-
 // 3/10, 03/10: a day and a month without a year, as after a day of the week.
 NumericDate ReadShortDate(string_view text) {
   NumericDate date;
@@ -389,10 +397,7 @@ NumericDate ReadShortDate(string_view text) {
 
 // Words that put a day of the week after them: on Sat, from Mon, until Thu.
 bool IsBeforeWeekday(string_view word) {
-  for (const char* before : {"on", "from", "until", "till", "by", "every", "this", "next", "last", "each"}) {
-    if (SameNoCase(word, before)) return true;
-  }
-  return false;
+  return IsWordIn(word, {"on", "from", "until", "till", "by", "every", "this", "next", "last", "each"});
 }
 
 // Mon to Fri, Sat 5 Nov, Sat 9am-1pm, Tue 3/10, on Thu., Sun: closed
@@ -417,8 +422,12 @@ void SayWeekday(const Context& context, Words* words) {
 }
 
 // Tue 3/10: the date of that day.
+// Tue 3/10, on 05/02, by 12/06
 bool IsShortDateAfterWeekday(const Context& context) {
-  return ReadShortDate(context.name).valid && context.joinsPrevious() && WeekdayOf(context.prev().name) != nullptr;
+  string_view before = context.prev().name;
+  bool dayBefore = WeekdayOf(before) != nullptr ||
+                   IsWordIn(before, {"on", "by", "from", "until", "till", "before", "after", "since"});
+  return ReadShortDate(context.name).valid && context.joinsPrevious() && dayBefore;
 }
 void SayShortDate(const Context& context, Words* words) {
   SayDate(context, ReadShortDate(context.name), words);

@@ -51,14 +51,18 @@ const Currency kCurrencies[] = {
     {"\xC2\xA2", "cent", "cents", "cent", "cents", false},
 };
 
-// a 75¢ fee, a 20GB allowance, a 5 km walk: an amount that describes the
-// noun after it is said in the singular. word is the amount's first token.
+// a 75¢ fee, a 20GB allowance, one 500mg tablet, your 5 km walk: an amount
+// between a determiner and its noun describes the noun, and is said in the
+// singular. word is the amount's first token.
 bool DescribesNoun(const cst_item* word, const Context& context) {
   const cst_item* before = item_prev(word);
   if (before == nullptr || !Feature(before, "punc").empty() || !context.joinsNext()) return false;
-  string_view article = Feature(before, "name");
-  return (SameNoCase(article, "a") || SameNoCase(article, "an")) && IsLetters(context.next().name) &&
-         !SameNoCase(context.next().name, "of");
+  string_view determiner = Feature(before, "name");
+  string_view noun = context.next().name;
+  return IsWordIn(determiner, {"a", "an", "one", "the", "this", "each", "every", "your", "our", "my", "its", "their"}) &&
+         IsLetters(noun) &&
+         !IsWordIn(noun, {"of", "to", "from", "in", "on", "at", "and", "or", "for", "by", "with", "per", "is", "are",
+                          "was", "a", "an", "the", "each", "more", "less", "left", "remaining"});
 }
 
 struct Money {
@@ -219,14 +223,15 @@ void SayMoney(const Context& context, Words* words) {
   if (phrase.per != nullptr) SayWords(phrase.per->said, words);
 }
 
-// 50p
+// 50p, 24.5p
 bool IsPence(const Context& context) {
-  return context.name.size() > 1 && context.name.back() == 'p' && IsDigits(context.name.substr(0, context.name.size() - 1));
+  string_view amount = context.name.substr(0, context.name.size() - 1);
+  return context.name.size() > 1 && context.name.back() == 'p' && IsDigit(amount[0]) && IsNumber(amount);
 }
 void SayPence(const Context& context, Words* words) {
-  string_view digits = context.name.substr(0, context.name.size() - 1);
-  words->Number(digits);
-  words->Add(IsOne(digits) ? "penny" : "pence");
+  string_view amount = context.name.substr(0, context.name.size() - 1);
+  SayNumber(amount, words);
+  words->Add(IsOne(amount) ? "penny" : "pence");
 }
 
 // ---- MEASURE ----
@@ -270,7 +275,11 @@ size_t UnitStart(string_view name) {
 }
 
 bool IsMeasure(const Context& context) {
-  if (UnitOf(context.name) != nullptr) return IsNumber(context.prev().name) && context.joinsPrevious();
+  if (UnitOf(context.name) != nullptr) {
+    // 12 km; per kWh
+    Neighbour before = context.prev();
+    return (IsNumber(before.name) || SameNoCase(before.name, "per")) && context.joinsPrevious();
+  }
   size_t start = UnitStart(context.name);
   return start > 0 && start < context.name.size() && UnitOf(context.name.substr(start)) != nullptr &&
          IsNumber(context.name.substr(0, start));
@@ -286,7 +295,8 @@ void SayMeasure(const Context& context, Words* words) {
     unit = UnitOf(context.name.substr(start));
     SayNumber(number, words);
   }
-  SayWords(IsOne(number) || DescribesNoun(first, context) ? unit->one : unit->many, words);
+  bool singular = IsOne(number) || SameNoCase(number, "per") || DescribesNoun(first, context);
+  SayWords(singular ? unit->one : unit->many, words);
   DropPeriod(context, false);
 }
 

@@ -103,10 +103,7 @@ const Keyword* KeywordOf(string_view word) {
 
 // The words that may part a keyword from its digits.
 bool IsBetweenKeywordAndDigits(string_view word) {
-  for (const char* between : {"is", "was", "number", "no", "ending", "ends", "in", "with", "starting"}) {
-    if (SameNoCase(word, between)) return true;
-  }
-  return false;
+  return IsWordIn(word, {"is", "was", "number", "no", "ending", "ends", "in", "with", "starting"});
 }
 
 // call 101, PIN 4821, ext. 4410, text STOP to 60777, flight EZ 118
@@ -199,10 +196,7 @@ const VulgarFraction* FractionAtEnd(string_view text, size_t* start) {
 
 // Words before which a half is "half": half the fare, half an hour, half price.
 bool TakesBareHalf(string_view word) {
-  for (const char* next : {"the", "a", "an", "your", "our", "its", "their", "price", "fare", "of", "off"}) {
-    if (SameNoCase(word, next)) return true;
-  }
-  return false;
+  return IsWordIn(word, {"the", "a", "an", "your", "our", "its", "their", "price", "fare", "of", "off"});
 }
 
 // ½, ¾, 1½ (one and a half), 2 ¼; 1/2 before "the" (half the fare).

@@ -20,6 +20,13 @@ bool SameNoCase(string_view text, string_view lowerWord) {
   return true;
 }
 
+bool IsWordIn(string_view text, std::initializer_list<const char*> words) {
+  for (const char* word : words) {
+    if (SameNoCase(text, word)) return true;
+  }
+  return false;
+}
+
 bool InTable(string_view word, const char* const* table, size_t size) {
   for (size_t i = 0; i < size; ++i) {
     if (word == table[i]) return true;

@@ -10,6 +10,7 @@
 #define ORVTTS_CORE_VOICES_FLITE_ENGLISH_TOKEN_H
 
 #include <cstddef>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -37,6 +38,8 @@ inline bool IsCapitals(string_view text) { return AllOf(text, IsUpper); }
 inline bool IsCapitalised(string_view text) { return !text.empty() && IsUpper(text[0]); }
 
 bool SameNoCase(string_view text, string_view lowerWord);
+// Whether text is one of words (lower case), whatever its case.
+bool IsWordIn(string_view text, std::initializer_list<const char*> words);
 bool InTable(string_view word, const char* const* table, size_t size);
 inline bool StartsWith(string_view text, string_view start) { return text.substr(0, start.size()) == start; }
 inline bool EndsWith(string_view text, string_view end) {
