@@ -277,12 +277,9 @@ bool IsWordInCapitals(string_view word) {
 // Whether the token's sentence has lower-case words, so that its capitals
 // stand out as letters.
 bool InMixedCaseSentence(const cst_item* token) {
-  for (const cst_item* item = token; item != nullptr; item = item_prev(item)) {
-    for (char c : Feature(item, "name")) {
-      if (IsLower(c)) return true;
-    }
-  }
-  for (const cst_item* item = item_next(token); item != nullptr; item = item_next(item)) {
+  const cst_item* first = token;
+  while (item_prev(first) != nullptr) first = item_prev(first);
+  for (const cst_item* item = first; item != nullptr; item = item_next(item)) {
     for (char c : Feature(item, "name")) {
       if (IsLower(c)) return true;
     }

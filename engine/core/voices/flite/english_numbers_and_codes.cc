@@ -127,14 +127,13 @@ bool IsDigitsAfterKeyword(const Context& context) {
       }
     }
   }
-  // PIN is 4093, card ending in 4821, PIN number: 4093
+  // PIN is 4093, your PIN number is 4093, card ending in 4821 (not call in 2025)
   for (int back = 1; keyword == nullptr && back <= 3; ++back) {
     Neighbour between = context.prev(back);
-    if (!between.present || !IsBetweenKeywordAndDigits(between.name) || !(between.punc.empty() || between.punc == ":")) {
-      break;
-    }
     Neighbour earlier = context.prev(back + 1);
-    if (earlier.punc.empty() || earlier.punc == ":") keyword = KeywordOf(earlier.name);
+    if (!between.present || !between.punc.empty() || !IsBetweenKeywordAndDigits(between.name)) break;
+    if (SameNoCase(between.name, "in") && !IsWordIn(earlier.name, {"ending", "ends"})) break;
+    if (earlier.punc.empty()) keyword = KeywordOf(earlier.name);
   }
   return keyword != nullptr && digits >= keyword->shortest;
 }
