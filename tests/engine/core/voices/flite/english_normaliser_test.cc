@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/typographic_punctuation.h"
+#include "voices/flite/flite_undeclared.h"
 #include "voices/hts/english_front_end.h"
 #include "voices/voice_registry.h"
 
@@ -158,6 +159,44 @@ TEST(EnglishNormaliser, ReadsPromptTextAsAnAmericanCallerExpects) {
 
 TEST(EnglishNormaliser, ReadsDatesAndTheHashKeyAsABritishCallerExpects) {
   ExpectReadings(kBritish, std::size(kBritish), EnglishLocale::Britain);
+}
+
+// Text with nothing to normalise leaves Flite's own analysis as it was: the
+// same words and the same punctuation for every token, so the same samples.
+TEST(EnglishNormaliser, TextWithNothingToNormaliseIsAnalysedAsFliteAnalysesIt) {
+  auto analysisVoice = [](bool normalised) {
+    cst_voice* voice = new_voice();
+    usenglish_init(voice);
+    flite_feat_set(voice->features, "lexicon", lexicon_val(cmu_lex_init()));
+    if (normalised) UseEnglishNormaliser(voice, EnglishLocale::UnitedStates);
+    return voice;
+  };
+  auto analysis = [](const char* text, cst_voice* voice) {
+    static const cst_synth_module kToWords[] = {
+        {"tokenizer_func", default_tokenization}, {"textanalysis_func", default_textanalysis}, {nullptr, nullptr}};
+    cst_utterance* utterance = new_utterance();
+    utt_set_input_text(utterance, text);
+    utt_init(utterance, voice);
+    apply_synth_method(utterance, kToWords);
+    std::string said;
+    for (cst_item* token = relation_head(utt_relation(utterance, "Token")); token; token = item_next(token)) {
+      said += std::string(item_feat_string(token, "punc")) + "|";
+    }
+    for (cst_item* word = relation_head(utt_relation(utterance, "Word")); word; word = item_next(word)) {
+      said += std::string(item_feat_string(word, "name")) + " ";
+    }
+    delete_utterance(utterance);
+    return said;
+  };
+  cst_voice* flite = analysisVoice(false);
+  cst_voice* normalised = analysisVoice(true);
+  for (const char* text : {"Please hold the line, your call is important to us.", "Press 1 for sales or 2 for support.",
+                           "The 1st and 21st, in 1984, at 9:30 or 17:45.", "Dr. Smith and St. Mary, etc.",
+                           "Thank you for calling! Goodbye?", "ATM NHS GMT, well-known -5 and 50%"}) {
+    EXPECT_EQ(analysis(text, normalised), analysis(text, flite)) << text;
+  }
+  delete_voice(flite);
+  delete_voice(normalised);
 }
 
 // Whatever the tagger cannot verbalise after all (a number too long for
