@@ -225,6 +225,8 @@ TEST_P(ShardHostLoss, WithRetriesAnotherHostSpeaksTheShard) {
   const ProgramRun run =
       WithHosts(KillingHost1MidRun("--hosts 127.0.0.2,127.0.0.3,127.0.0.4 --lines 3 --retries 1"), Host1Mount());
   ASSERT_EQ(run.status, 0) << run.err;
+  // What ssh and rsync said of the lost host is kept in the state, not shown.
+  EXPECT_EQ(run.err, BannerOf(work_, kGen6));
   ExpectEveryFile();
   ExpectHostsClean({2, 3});
 }
@@ -339,13 +341,18 @@ TEST_F(ShardOverSsh, AFullFileSystemNeverGivesASuccessWithoutEveryFile) {
 
 TEST_F(ShardOverSsh, AHostWithoutTheProgramIsRefusedBeforeAnythingRuns) {
   Prepare(kGen7);
-  const ProgramRun run =
-      WithHosts("\"$SHARD\" --hosts :,127.0.0.2,127.0.0.3 --lines 3 -- \"$PROGRAM\" -q -o out/p batch.txt",
-                "2:" + work_.File("empty") + ":" + work_.File("bin"));
+  // No sshd listens on 127.0.0.9.
+  const ProgramRun run = WithHosts(
+      "\"$SHARD\" --hosts :,127.0.0.2,127.0.0.3,127.0.0.9 --lines 3 -- \"$PROGRAM\" -q -o out/p batch.txt",
+      "2:" + work_.File("empty") + ":" + work_.File("bin"));
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_NE(run.err.find("host 127.0.0.3 has no " + work_.File("bin/SpeechBatchMaker7")), std::string::npos)
       << run.err;
   EXPECT_EQ(run.err.find("host 127.0.0.2"), std::string::npos) << run.err;
+  // Said once, clearly: no line of ssh's before it.
+  const std::string unanswered = "speechbatch-shard: host 127.0.0.9 does not answer over ssh (try: ssh 127.0.0.9 true)\n";
+  EXPECT_NE(run.err.find(unanswered), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("127.0.0.9"), run.err.find(unanswered) + unanswered.find("127.0.0.9")) << run.err;
   EXPECT_EQ(Shell(work_, "ls -A out").out, "");
   ExpectHostsClean({1, 2});
 }
@@ -375,22 +382,31 @@ INSTANTIATE_TEST_SUITE_P(Names, ShardOddInput, testing::Values("-", "v=2.txt", "
                          });
 
 // A second run into the same prefix while one goes on is refused; SIGTERM
-// ends the first, and a resume finishes it. --progress shows the shards
-// done even in a pipe.
+// ends the first in the middle of a shard, none of whose files may then be
+// in out/, and a resume finishes it. --progress shows the shards done even
+// in a pipe.
 TEST_F(ShardTest, ARunGoingOnRefusesASecondAndAResumeFinishesIt) {
   Prepare(kGen7);
-  // The program stalls on the first shard of the first run only.
+  // In the first run only, the program speaks the first line of the first
+  // shard (into the shard's directory, as the whole shard would), then stalls.
   const std::string once = work_.File("stall-once");
+  const std::string real = kGen7.path;
   work_.Write("stall-once", "");
-  WriteScript("bin/SpeechBatchMaker7", "for last; do :; done\ncase $last in shard.000) [ -e '" + once + "' ] && { rm '" +
-                                           once + "'; : >'" + work_.File("stalled") + "'; exec sleep 600; } ;; esac\n"
-                                           "exec '" + kGen7.path + "' \"$@\"\n");
+  WriteScript("bin/SpeechBatchMaker7",
+              "for last; do :; done\n"
+              "if [ \"$last\" = shard.000 ] && [ -e '" + once + "' ]; then\n"
+              "  rm '" + once + "'\n"
+              "  head -n 1 shard.000 >first-line && '" + real + "' -q -o shard.000.out/p first-line || exit\n"
+              "  : >'" + work_.File("stalled") + "'\n"
+              "  exec sleep 600\n"
+              "fi\n"
+              "exec '" + real + "' \"$@\"\n");
   const auto command = [](const std::string& options) {
     return "\"$SHARD\" " + options + "--hosts : --lines 3 -- \"$PWD/bin/SpeechBatchMaker7\" -q -o out/p batch.txt";
   };
   const ProgramRun runs = Shell(work_, command("") + " 2>first.err & first=$!\n" + kUntilStalled +
                                            command("--resume ") + " 2>second.err; echo \"second $?\"\n" +
-                                           "kill -TERM $first; wait $first; echo \"first $?\"\n" +
+                                           "kill -TERM $first; wait $first; echo \"first $?\"; ls out\n" +
                                            command("--resume --progress ") + "; echo \"resumed $?\"\n");
   EXPECT_EQ(runs.out, "second 2\nfirst 143\nresumed 0\n") << runs.err << work_.Read("first.err");
   EXPECT_NE(work_.Read("second.err").find("another speechbatch-shard run into 'out/p' is going on"), std::string::npos)
