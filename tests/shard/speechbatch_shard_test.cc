@@ -104,7 +104,8 @@ class ShardTest : public testing::Test {
     WriteScript(std::string("bin/") + program.name, "exec '" + real + "' \"$@\"\n");
     WriteScript(std::string("stall/") + program.name,
                 "for last; do :; done\ncase $last in shard.*) ;; *) exec '" + real + "' \"$@\" ;; esac\n" + stall);
-    WriteScript("slow-return/rsync", "case \" $* \" in *' --sender '*) ;; *) exec /usr/bin/rsync \"$@\" ;; esac\n" + stall);
+    WriteScript("slow-return/rsync",
+                "case \" $* \" in *' --sender '*) ;; *) exec /usr/bin/rsync \"$@\" ;; esac\n" + stall);
     const ProgramRun whole = Shell(work_, "'" + real + "' -q -o whole/p batch.txt");
     ASSERT_EQ(whole.status, 0) << whole.err;
   }
@@ -323,9 +324,10 @@ TEST_F(ShardOverSsh, AFullFileSystemNeverGivesASuccessWithoutEveryFile) {
       "cat full.err >&2\n");
   ASSERT_EQ(runs.status, 0) << runs.err;
   std::istringstream results(runs.out);
-  int inodes, status, files, state, runCount = 0;
+  int inodes = 0, status = 0, files = 0, state = 0, runCount = 0, lastStatus = -1;
   while (results >> inodes >> status >> files >> state) {
     ++runCount;
+    lastStatus = status;
     SCOPED_TRACE("nr_inodes=" + std::to_string(inodes));
     if (status == 0) {
       EXPECT_EQ(files, kMessages) << runs.err;
@@ -336,7 +338,7 @@ TEST_F(ShardOverSsh, AFullFileSystemNeverGivesASuccessWithoutEveryFile) {
     EXPECT_TRUE(status == 0 || status == 1 || status == 2) << status;
   }
   EXPECT_EQ(runCount, 12) << runs.out << runs.err;
-  EXPECT_EQ(status, 0) << runs.err;  // with room enough
+  EXPECT_EQ(lastStatus, 0) << runs.err;  // with room enough
 }
 
 TEST_F(ShardOverSsh, AHostWithoutTheProgramIsRefusedBeforeAnythingRuns) {
@@ -350,7 +352,8 @@ TEST_F(ShardOverSsh, AHostWithoutTheProgramIsRefusedBeforeAnythingRuns) {
       << run.err;
   EXPECT_EQ(run.err.find("host 127.0.0.2"), std::string::npos) << run.err;
   // Said once, clearly: no line of ssh's before it.
-  const std::string unanswered = "speechbatch-shard: host 127.0.0.9 does not answer over ssh (try: ssh 127.0.0.9 true)\n";
+  const std::string unanswered =
+      "speechbatch-shard: host 127.0.0.9 does not answer over ssh (try: ssh 127.0.0.9 true)\n";
   EXPECT_NE(run.err.find(unanswered), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("127.0.0.9"), run.err.find(unanswered) + unanswered.find("127.0.0.9")) << run.err;
   EXPECT_EQ(Shell(work_, "ls -A out").out, "");
@@ -360,26 +363,30 @@ TEST_F(ShardOverSsh, AHostWithoutTheProgramIsRefusedBeforeAnythingRuns) {
 // Input names that read as standard input, an awk assignment or an option,
 // and a line of one NUL byte, which the programs read as an empty line: the
 // files are still one run's, on this machine alone (':', no ssh).
-class ShardOddInput : public ShardTest, public testing::WithParamInterface<const char*> {};
+struct OddInput {
+  const char* name;
+  const char* file;
+};
+
+const OddInput kOddInputs[] = {{"StandardInput", "-"}, {"Assignment", "v=2.txt"}, {"Option", "-x.txt"}};
+
+class ShardOddInput : public ShardTest, public testing::WithParamInterface<OddInput> {};
 
 TEST_P(ShardOddInput, GivesOneRunsNamesAndBytes) {
   Prepare(kGen6);
+  const std::string file = GetParam().file;
   std::string batch = kBatch;
   batch.insert(batch.find('\n') + 1, std::string("\0\n", 2));
-  work_.Write(GetParam(), batch);
-  ASSERT_EQ(Shell(work_, "rm whole/* && \"$SBM6\" -q -o whole/p -- '" + std::string(GetParam()) + "'").status, 0);
-  const ProgramRun run =
-      Shell(work_, "\"$SHARD\" --hosts 4/: --lines 3 -- \"$SBM6\" -q -o out/p -- '" + std::string(GetParam()) + "'");
+  work_.Write(file, batch);
+  ASSERT_EQ(Shell(work_, "rm whole/* && \"$SBM6\" -q -o whole/p -- '" + file + "'").status, 0);
+  const ProgramRun run = Shell(work_, "\"$SHARD\" --hosts 4/: --lines 3 -- \"$SBM6\" -q -o out/p -- '" + file + "'");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, BannerOf(work_, kGen6));
   ExpectEveryFile();
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ShardOddInput, testing::Values("-", "v=2.txt", "-x.txt"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.index == 0 ? "StandardInput" : info.index == 1 ? "Assignment"
-                                                                                                  : "Option");
-                         });
+INSTANTIATE_TEST_SUITE_P(Names, ShardOddInput, testing::ValuesIn(kOddInputs),
+                         [](const testing::TestParamInfo<OddInput>& info) { return std::string(info.param.name); });
 
 // A second run into the same prefix while one goes on is refused; SIGTERM
 // ends the first in the middle of a shard, none of whose files may then be
