@@ -80,6 +80,10 @@ void Refuse(const std::string& what) {
   std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, what.c_str(), kProgram);
 }
 
+// Whether a command-line word is a long option, as getopt_long's messages
+// tell the two kinds apart.
+bool IsLongOption(const char* word) { return word[0] == '-' && word[1] == '-'; }
+
 bool ReadNumber(const char* text, long low, long high, long* value) {
   errno = 0;
   char* end = nullptr;
@@ -157,10 +161,14 @@ CommandLine ReadCommandLine(int argc, char* argv[], Settings* settings) {
       case 'h': std::fputs(kHelp, stdout); return CommandLine::Done;
       case 'V': std::printf("%s (SpeechBatchMaker) %s\n", kProgram, SPEECHBATCH_VERSION); return CommandLine::Done;
       case ':':
-        Refuse(std::string("option '") + argv[optind - 1] + "' requires an argument");
+        Refuse(IsLongOption(argv[optind - 1])
+                   ? std::string("option '") + argv[optind - 1] + "' requires an argument"
+                   : std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'");
         return CommandLine::Refused;
       default:
-        Refuse(std::string("unrecognized option '") + argv[optind - 1] + "'");
+        Refuse(IsLongOption(argv[optind - 1])
+                   ? std::string("unrecognized option '") + argv[optind - 1] + "'"
+                   : std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
         return CommandLine::Refused;
     }
   }
