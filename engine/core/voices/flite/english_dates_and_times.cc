@@ -421,9 +421,8 @@ void SayWeekday(const Context& context, Words* words) {
   DropPeriod(context, false);
 }
 
-// Tue 3/10: the date of that day.
-// Tue 3/10, on 05/02, by 12/06
-bool IsShortDateAfterWeekday(const Context& context) {
+// Tue 3/10, on 05/02, by 12/06: a day and a month where a date is meant.
+bool IsShortDate(const Context& context) {
   string_view before = context.prev().name;
   bool dayBefore = WeekdayOf(before) != nullptr ||
                    IsWordIn(before, {"on", "by", "from", "until", "till", "before", "after", "since"});
@@ -444,7 +443,7 @@ const Rule kRules[] = {
     {"DATE", IsMonthAbbreviationInDate, SayMonthAbbreviation},
     {"DATE", IsWeekdayRange, SayWeekdayRange},
     {"DATE", IsWeekdayAbbreviation, SayWeekday},
-    {"DATE", IsShortDateAfterWeekday, SayShortDate},
+    {"DATE", IsShortDate, SayShortDate},
     {"DATE", IsYearSpan, SayYearSpan},
 };
 
