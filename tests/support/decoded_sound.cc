@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
+#include <cstdio>
+#include <iterator>
 #include <sstream>
 
 #include "run_program.h"
@@ -27,24 +28,54 @@ DecodedSound Decode(const std::string& path, const std::string& rawFormat, int r
     if (rawFormat != "g722" && rawFormat != "gsm") input += " -ac 1";
   }
   input += " -i '" + path + "'";
+  // One run: the decoded samples into a file beside the sound, and the
+  // decoder's description of its input stream from standard error, as
+  //   Stream #0:0: Audio: mp3 (mp3float), 22050 Hz, stereo, fltp, 112 kb/s
+  const std::string pcmPath = path + ".decoded";
+  const std::string log = CommandOutput("ffmpeg -nostdin -hide_banner" + input +
+                                        " -f s16le -acodec pcm_s16le -y '" + pcmPath + "' 2>&1 >/dev/null");
   DecodedSound sound;
-  std::istringstream probed(CommandOutput("ffprobe -v error" + input +
-                                          " -show_entries stream=codec_name,sample_rate,channels,bit_rate"
-                                          " -of default=noprint_wrappers=1 </dev/null 2>/dev/null"));
-  for (std::string line; std::getline(probed, line);) {
-    size_t equals = line.find('=');
-    if (equals == std::string::npos) continue;
-    std::string key = line.substr(0, equals);
-    std::string value = line.substr(equals + 1);
-    if (key == "codec_name") sound.codec = value;
-    if (key == "sample_rate") sound.sampleRate = std::atoi(value.c_str());
-    if (key == "channels") sound.channels = std::atoi(value.c_str());
-    if (key == "bit_rate") sound.bitRate = std::atol(value.c_str());
+  std::FILE* pcm = std::fopen(pcmPath.c_str(), "rb");
+  const size_t audio = log.find("Audio: ");
+  if (pcm == nullptr || audio == std::string::npos) {
+    if (pcm != nullptr) std::fclose(pcm);
+    std::remove(pcmPath.c_str());
+    return sound;
   }
-  if (sound.codec.empty()) return sound;
-  std::string pcm = CommandOutput("ffmpeg -nostdin -v error" + input + " -f s16le -acodec pcm_s16le - 2>/dev/null");
-  sound.samples.resize(pcm.size() / 2);
-  std::memcpy(sound.samples.data(), pcm.data(), sound.samples.size() * 2);
+  int16_t block[4096];
+  for (size_t got; (got = std::fread(block, sizeof block[0], std::size(block), pcm)) > 0;) {
+    sound.samples.insert(sound.samples.end(), block, block + got);
+  }
+  std::fclose(pcm);
+  std::remove(pcmPath.c_str());
+
+  std::istringstream fields(log.substr(audio + 7, log.find('\n', audio) - audio - 7));
+  std::string field;
+  std::getline(fields, field, ',');
+  sound.codec = field.substr(0, field.find(' '));
+  while (std::getline(fields, field, ',')) {
+    if (field.find(" Hz") != std::string::npos) sound.sampleRate = std::atoi(field.c_str());
+    if (field == " mono") sound.channels = 1;
+    if (field == " stereo") sound.channels = 2;
+    if (field.find(" kb/s") != std::string::npos) sound.bitRate = std::atol(field.c_str()) * 1000;
+  }
   sound.decoded = true;
   return sound;
+}
+
+DecodedSound DecodeByExtension(const std::string& path, int rate) {
+  struct Headerless {
+    const char* extension;
+    const char* format;
+  };
+  static const Headerless kHeaderless[] = {
+      {"ulaw", "mulaw"}, {"ul", "mulaw"}, {"mulaw", "mulaw"}, {"pcmu", "mulaw"}, {"alaw", "alaw"},
+      {"al", "alaw"},    {"pcma", "alaw"}, {"gsm", "gsm"},     {"g722", "g722"},
+  };
+  std::string extension = path.substr(path.rfind('.') + 1);
+  if (extension.rfind("sln", 0) == 0) return Decode(path, "s16le", rate);
+  for (const Headerless& headerless : kHeaderless) {
+    if (extension == headerless.extension) return Decode(path, headerless.format, rate);
+  }
+  return Decode(path);
 }

@@ -24,4 +24,8 @@ struct DecodedSound {
 // empty for a file that says what it is.
 DecodedSound Decode(const std::string& path, const std::string& rawFormat = "", int rawRate = 0);
 
+// Decode for a file the engines wrote, a headerless one told by its
+// extension (ulaw, alaw, sln*, gsm, g722 and their aliases) as at rate.
+DecodedSound DecodeByExtension(const std::string& path, int rate);
+
 #endif
