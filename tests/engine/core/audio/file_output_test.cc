@@ -155,6 +155,16 @@ TEST(FileOutput, WritesThePlatformFormatsThatAnIndependentDecoderReads) {
     EXPECT_EQ(sound.channels, c.channels);
     EXPECT_NEAR(sound.seconds(), 0.7, static_cast<double>(c.frameSamples) / c.decodedRate);
     EXPECT_NEAR(sound.rms(), 16000 / std::sqrt(2.0), 16000 / std::sqrt(2.0) * 0.1);
+    if (std::string(c.codec) == "opus") {
+      // Opus decodes at 48 kHz; the stream's header keeps the file's own rate.
+      const std::string bytes = tmp.Read(c.name);
+      const size_t head = bytes.find("OpusHead");
+      ASSERT_NE(head, std::string::npos);
+      ASSERT_GE(bytes.size(), head + 16);
+      uint32_t inputRate = 0;  // little endian
+      for (int i = 3; i >= 0; --i) inputRate = inputRate << 8 | static_cast<unsigned char>(bytes[head + 12 + i]);
+      EXPECT_EQ(inputRate, static_cast<uint32_t>(c.rate));
+    }
   }
 }
 
