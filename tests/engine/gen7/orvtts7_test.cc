@@ -82,16 +82,12 @@ TEST_F(Gen7Engine, WritesEveryFormatItAccepts) {
 // stereo: an independent decoder reads the rate and channels and the same
 // speech as a WAV file of that rate holds, as long to within one codec frame
 // and as loud to within 1.5 dB.
-class Gen7PlatformFormats : public ::testing::TestWithParam<int> {
+class Gen7PlatformFormats : public Gen7Engine, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
-    ASSERT_EQ(ttsNewReader(&reader, 0), 0);
-    ASSERT_EQ(ttsLoadPersona(reader, "kal16", nullptr, 0), 0);
+    Gen7Engine::SetUp();
+    ASSERT_EQ(ttsLoadPersona(reader, "kal16", nullptr, 0), 0);  // quick at every rate
   }
-  void TearDown() override { ttsDeleteSession(nullptr); }
-
-  TempDir dir;
-  TTS7Reader reader = nullptr;
 };
 
 TEST_P(Gen7PlatformFormats, ReadBackByADecoderAtEveryRateTheyTake) {
@@ -121,8 +117,7 @@ TEST_P(Gen7PlatformFormats, ReadBackByADecoderAtEveryRateTheyTake) {
   };
   const int rate = GetParam();
   const char* text = "Good morning, everybody.";
-  ASSERT_EQ(ttsSetAudio(reader, TTS7_AUDIO_FILE, dir.File("reference.wav").c_str(), rate, TTS7_CODING_LINEAR, 1,
-                        nullptr), 0);
+  ASSERT_EQ(SetFile("reference.wav", rate), 0);
   ASSERT_EQ(ttsRead(reader, text, 0, 0, 0), 0);
   SoundFile reference = ReadSoundFile(dir.File("reference.wav"));
   ASSERT_GT(reference.seconds(), 0.8);
@@ -133,8 +128,7 @@ TEST_P(Gen7PlatformFormats, ReadBackByADecoderAtEveryRateTheyTake) {
     for (int channels = 1; channels <= format.maxChannels; ++channels) {
       const std::string name = "s" + std::to_string(channels) + "." + format.extension;
       SCOPED_TRACE(name);
-      ASSERT_EQ(ttsSetAudio(reader, TTS7_AUDIO_FILE, dir.File(name).c_str(), rate, format.coding, channels, nullptr),
-                0) << ttsGetErrorMessage(1);
+      ASSERT_EQ(SetFile(name, rate, format.coding, channels), 0);
       ASSERT_EQ(ttsRead(reader, text, 0, 0, 0), 0);
       DecodedSound sound = DecodeByExtension(dir.File(name), rate);
       ASSERT_TRUE(sound.decoded);
