@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -178,6 +179,18 @@ void TakeOverModeAndGroup(int directory, const std::string& name, int fd) {
   ::fchmod(fd, replaced.st_mode & 01777);
 }
 
+// Waits until the file's data, and what reading them back needs (its size),
+// are on the disk: a name given before could hold a short or empty file after
+// a power cut. A file system that cannot flush (EINVAL) keeps nothing more
+// than it has.
+bool SyncData(int fd) {
+  while (::fdatasync(fd) != 0) {
+    if (errno == EINVAL) return true;
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
 bool RefusesUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
 // The refusal to replace path, for errno error.
@@ -250,6 +263,7 @@ void PublishingFile::Abandon() {
 
 Status PublishingFile::Publish() {
   if (!contents_.Flush()) return FileWriteFailure(path_, contents_.error());
+  if (DurablePublishing() && !SyncData(contents_.fd())) return FileWriteFailure(path_, errno);
   if (onExisting_ == OnExisting::Replace) {
     Status replaceable = CheckReplaceable(directory_, path_);
     if (!replaceable.ok()) return replaceable;
@@ -372,6 +386,13 @@ Status FileWriteFailure(const std::string& path, int error) {
     return Status::Fail(ErrorCode::DiskFull, "no space left for " + Quoted(path) + ": " + std::strerror(error));
   }
   return Status::Fail(ErrorCode::Write, "cannot write " + Quoted(path) + ": " + std::strerror(error));
+}
+
+bool DurableSetting(const char* value) { return value == nullptr || std::strcmp(value, "0") != 0; }
+
+bool DurablePublishing() {
+  static const bool durable = DurableSetting(std::getenv("ORVTTS_DURABLE"));
+  return durable;
 }
 
 std::string DirectoryOf(const std::string& path) { return SplitPath(path).directory; }

@@ -11,9 +11,11 @@
 // - The file has the mode that fopen would give it: 0666 less the umask; one
 //   that replaces a file keeps that file's permission bits and, where
 //   permitted, its group (hard links to the old file cannot survive).
-// - Publish gives it its name. OnExisting::Refuse never replaces: a name taken
-//   in the meantime fails with ErrorCode::NameTaken and the other file stays
-//   as it was. OnExisting::Replace replaces what is there atomically, where
+// - Publish gives it its name, once its data are on the disk (fdatasync), so
+//   that a power cut too leaves it complete or absent (ORVTTS_DURABLE=0 in
+//   the environment skips that wait). OnExisting::Refuse never replaces: a
+//   name taken in the meantime fails with ErrorCode::NameTaken and the other
+//   file stays as it was. OnExisting::Replace replaces what is there atomically, where
 //   fopen(name, "w") could write it; readers see the old file or the new one.
 // - Abandoned or destroyed before it is published, it leaves nothing behind.
 // - It is created, published and cleaned up in the directory that was checked
@@ -102,6 +104,12 @@ Status CheckReplaceable(const PublishingDirectory& directory, const std::string&
 // The failure of writing path with errno error: a full disk or quota is
 // ErrorCode::DiskFull, anything else ErrorCode::Write.
 Status FileWriteFailure(const std::string& path, int error);
+
+// Whether files wait for their data to reach the disk before they are named:
+// unless ORVTTS_DURABLE, read once, is "0".
+bool DurablePublishing();
+// What an ORVTTS_DURABLE of value (null: unset) asks for.
+bool DurableSetting(const char* value);
 
 // The directory part of path: "." for a bare name.
 std::string DirectoryOf(const std::string& path);
