@@ -31,13 +31,13 @@ Status CheckNameLengths(const std::string& path) {
 }
 
 // Everything CheckFileDestination promises, the libsndfile format, and the
-// directory as it was checked.
-Status CheckDestination(const std::string& path, const AudioFormat& format, int* sfFormat,
-                        PublishingDirectory* directory) {
+// directory as it was checked (see PublishingDirectory::Use).
+Status CheckDestination(const std::string& path, const AudioFormat& format, PublishingDirectory::Use use,
+                        int* sfFormat, PublishingDirectory* directory) {
   if (path.empty()) return Status::Fail(ErrorCode::Argument, "no sound file name given");
   Status status = CheckNameLengths(path);
   if (status.ok()) status = ChooseFileFormat(path, format, sfFormat);
-  if (status.ok()) status = PublishingDirectory::Open(DirectoryOf(path), directory);
+  if (status.ok()) status = PublishingDirectory::Open(DirectoryOf(path), use, directory);
   return status;
 }
 
@@ -163,14 +163,14 @@ Status FileOutput::Finish() {
 Status CheckFileDestination(const std::string& path, const AudioFormat& format) {
   int sfFormat = 0;
   PublishingDirectory directory;
-  return CheckDestination(path, format, &sfFormat, &directory);
+  return CheckDestination(path, format, PublishingDirectory::Use::Checked, &sfFormat, &directory);
 }
 
 Status OpenFileOutput(const std::string& path, const AudioFormat& format, OnExisting onExisting,
                       std::unique_ptr<AudioOutput>* output) {
   int sfFormat = 0;
   PublishingDirectory directory;
-  Status status = CheckDestination(path, format, &sfFormat, &directory);
+  Status status = CheckDestination(path, format, PublishingDirectory::Use::Creating, &sfFormat, &directory);
   if (status.ok() && onExisting == OnExisting::Replace) status = CheckReplaceable(directory, path);
   if (!status.ok()) return status;
   std::unique_ptr<PublishingFile> file;

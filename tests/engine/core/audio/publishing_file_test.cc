@@ -89,7 +89,7 @@ namespace {
 // A new file for path, in its directory as it is now.
 Status CreateFor(const std::string& path, OnExisting onExisting, std::unique_ptr<PublishingFile>* file) {
   PublishingDirectory directory;
-  Status opened = PublishingDirectory::Open(path.substr(0, path.rfind('/')), &directory);
+  Status opened = PublishingDirectory::Open(path.substr(0, path.rfind('/')), PublishingDirectory::Use::Creating, &directory);
   if (!opened.ok()) return opened;
   return PublishingFile::Create(std::move(directory), path, onExisting, file);
 }
