@@ -195,10 +195,13 @@ struct SignalWrite {
   size_t count;
   int aheadRate;
   bool takenOver;
+  bool endedAhead = false;  // the resampling ahead was drained too
 };
 
 // The output goes on with a resampling ahead only where its own would start
-// afresh at the same rates; either way the file is the one plain writes give.
+// afresh at the same rates; either way the file is the one plain writes give,
+// a resampling drained ahead included, whether the signal ends there or goes
+// on after all.
 TEST(FileOutput, TakesOverAResamplingAheadOnlyWhereItsOwnWouldStartAfresh) {
   struct Case {
     const char* name;
@@ -215,6 +218,12 @@ TEST(FileOutput, TakesOverAResamplingAheadOnlyWhereItsOwnWouldStartAfresh) {
        {{22050, 4000, 0, false}, {16000, 7001, 8000, false}}},
       {"resampled ahead to another rate", Format(16000), {{22050, 7001, 8000, false}, {22050, 3000, 0, false}}},
       {"at its own rate", Format(16000), {{16000, 7001, 8000, false}}},
+      {"ended ahead", Format(32000), {{16000, 7001, 32000, true, true}}},
+      {"ended ahead, then more", Format(8000, Coding::MuLaw),
+       {{16000, 7001, 8000, true, true}, {16000, 3000, 0, false}, {16000, 5003, 8000, false, true}}},
+      {"ended ahead, then another source rate", Format(8000), {{16000, 7001, 8000, true, true}, {22050, 4000, 0, false}}},
+      {"ended ahead, stereo", Format(8000, Coding::Linear16, 2),
+       {{16000, 7001, 8000, true, true}, {16000, 3000, 0, false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,8 +239,9 @@ TEST(FileOutput, TakesOverAResamplingAheadOnlyWhereItsOwnWouldStartAfresh) {
         ASSERT_TRUE(ahead->Write(samples.data(), samples.size(), write.sourceRate).ok());
         continue;
       }
-      ResampledStart start = ResampleAhead(samples, write.sourceRate, write.aheadRate);
+      ResampledStart start = ResampleAhead(samples, write.sourceRate, write.aheadRate, write.endedAhead);
       ASSERT_NE(start.resampler, nullptr);
+      ASSERT_EQ(start.ended, write.endedAhead);
       ASSERT_TRUE(ahead->WriteResampledAhead(samples.data(), samples.size(), write.sourceRate, &start).ok());
       EXPECT_EQ(start.resampler == nullptr, write.takenOver);
     }
@@ -422,7 +432,9 @@ TEST(FileDestination, EachFileGoesWhereItsPathLeadsWhenOpened) {
     TempDir tmp;
     ASSERT_EQ(::mkdir(tmp.File("first").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(tmp.File("elsewhere").c_str(), 0755), 0);
-    if (repointed) ASSERT_EQ(::symlink("first", tmp.File("out").c_str()), 0);
+    if (repointed) {
+      ASSERT_EQ(::symlink("first", tmp.File("out").c_str()), 0);
+    }
     const std::string directory = repointed ? tmp.File("out") : tmp.File("first");
     ASSERT_TRUE(CheckFileDestination(directory + "/a.wav", Format(16000)).ok());
     ASSERT_TRUE(WriteFile(directory + "/a.wav", Format(16000), samples, 16000).ok());
