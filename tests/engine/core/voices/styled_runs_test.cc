@@ -88,7 +88,7 @@ double MedianF0(const std::vector<int16_t>& samples, int sampleRate) {
   return f0[f0.size() / 2];
 }
 
-const char* const kFamilies[] = {"kal", "kal16", "rms", "slt", "awb"};
+const char* const kFamilies[] = {"kal", "kal16", "rms", "slt", "awb", "slt-hts"};
 const char kSentence[] = "Please hold the line while we connect your call to the next agent.";
 
 TEST(StyledRuns, PlainRunsGiveThePlainTextsSamples) {
