@@ -88,7 +88,9 @@ double MedianF0(const std::vector<int16_t>& samples, int sampleRate) {
   return f0[f0.size() / 2];
 }
 
-const char* const kFamilies[] = {"kal", "kal16", "rms", "slt", "awb", "slt-hts"};
+// One voice of each family and kind: Flite's diphone and clustergen voices,
+// the HTS voice, eSpeak NG in two languages.
+const char* const kFamilies[] = {"kal", "kal16", "rms", "slt", "awb", "slt-hts", "en-us", "de"};
 const char kSentence[] = "Please hold the line while we connect your call to the next agent.";
 
 TEST(StyledRuns, PlainRunsGiveThePlainTextsSamples) {
@@ -165,19 +167,53 @@ TEST(StyledRuns, AStyledRunLeavesItsNeighboursAlone) {
   }
 }
 
+// The English voices read through cmulex, whose phones for "tomato" the
+// IPA gives exactly; eSpeak NG's own are not IPA's, so there the phones are
+// said in about the word's time, not spelt out or dropped.
 TEST(StyledRuns, PhonemesAreSaidAsThosePhones) {
+  const std::string tomato = "t\xC9\x99\xCB\x88me\xC9\xAA\xCB\x8Cto\xCA\x8A";
   for (const char* name : kFamilies) {
     SCOPED_TRACE(name);
     const BackendVoice* voice = Voice(name);
     ASSERT_NE(voice, nullptr);
     std::vector<int16_t> written;
     ASSERT_TRUE(voice->Synthesize("Say tomato now.", &written).ok());
-    EXPECT_TRUE(Runs(*voice, {Said("Say "), Said("t\xC9\x99\xCB\x88me\xC9\xAA\xCB\x8Cto\xCA\x8A", {}, RunKind::Phonemes), Said(" now.")}) ==
-                written);
+    const std::vector<int16_t> phonemes = Runs(*voice, {Said("Say "), Said(tomato, {}, RunKind::Phonemes), Said(" now.")});
+    if (voice->backend() == "eSpeak NG") {
+      std::vector<int16_t> without;
+      ASSERT_TRUE(voice->Synthesize("Say now.", &without).ok());
+      const double word = double(written.size()) - without.size();
+      EXPECT_NEAR(double(phonemes.size()) - without.size(), word, 0.3 * word);
+    } else {
+      EXPECT_TRUE(phonemes == written);
+    }
     std::vector<int16_t> samples;
     Status unknown = voice->SynthesizeRuns({Said("Say "), Said("\xCA\x98", {}, RunKind::Phonemes)}, &samples);
     EXPECT_FALSE(unknown.ok());
     EXPECT_NE(unknown.message().find("\xCA\x98"), std::string::npos) << unknown.message();
+  }
+}
+
+// eSpeak NG keeps what embedded commands set, and a caller's own "[[" would
+// open its phoneme input: after styled text, plain text is said with its own
+// bytes, and brackets stay text.
+TEST(StyledRuns, EspeakSaysPlainTextAsBeforeAfterStyledText) {
+  for (const char* name : {"en-us", "de"}) {
+    SCOPED_TRACE(name);
+    const BackendVoice* voice = Voice(name);
+    ASSERT_NE(voice, nullptr);
+    std::vector<int16_t> plain;
+    ASSERT_TRUE(voice->Synthesize(kSentence, &plain).ok());
+    Runs(*voice, {Said("Hello "), Said("there [[h@l'oU]]", {0.6, 1.3, -4.0}),
+                  Said("tomato", {}, RunKind::Phonemes), Said(" again", {1.8, 0.8, 2.0})});
+    std::vector<int16_t> after;
+    ASSERT_TRUE(voice->Synthesize(kSentence, &after).ok());
+    EXPECT_TRUE(after == plain);
+    // As phoneme input, "[[two]]" would be a third shorter.
+    std::vector<int16_t> brackets;
+    ASSERT_TRUE(voice->Synthesize("one [[two]] three", &brackets).ok());
+    const double styled = Runs(*voice, {Said("one [[two]] three", {1.0, 1.0, 0.5})}).size();
+    EXPECT_NEAR(styled / brackets.size(), 1.0, 0.05);
   }
 }
 
