@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "text/word_rewrite.h"
@@ -208,6 +209,33 @@ TEST(StyledRuns, PhonemesAreSaidAsThosePhones) {
     Status unknown = voice->SynthesizeRuns({Said("Say "), Said("\xCA\x98", {}, RunKind::Phonemes)}, &samples);
     EXPECT_FALSE(unknown.ok());
     EXPECT_NE(unknown.message().find("\xCA\x98"), std::string::npos) << unknown.message();
+  }
+}
+
+// The voices that speak in any thread say styled runs in several at once
+// with one thread's bytes: the hooks keep nothing but the utterance's own.
+TEST(StyledRuns, SeveralThreadsSayWhatOneThreadSays) {
+  const std::vector<StyledRun> runs = {Said("Please hold "), Said("the line", {0.7, 1.3, -6.0}),
+                                       Said(" while we connect your call.", {1.4, 0.8, 3.0})};
+  for (const char* name : kFamilies) {
+    SCOPED_TRACE(name);
+    const BackendVoice* voice = Voice(name);
+    ASSERT_NE(voice, nullptr);
+    if (!voice->SpeaksInAnyThread()) continue;
+    const std::vector<int16_t> alone = Runs(*voice, runs);
+    std::vector<std::vector<int16_t>> spoken(4);
+    std::vector<std::thread> threads;
+    for (std::vector<int16_t>& samples : spoken) {
+      threads.emplace_back([&] {
+        for (int i = 0; i < 2; ++i) {
+          samples.clear();
+          EXPECT_TRUE(voice->Prepare().ok());
+          EXPECT_TRUE(voice->SynthesizeRuns(runs, &samples).ok());
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::vector<int16_t>& samples : spoken) EXPECT_TRUE(samples == alone);
   }
 }
 
