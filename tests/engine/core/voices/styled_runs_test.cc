@@ -171,6 +171,11 @@ TEST(StyledRuns, AStyledRunLeavesItsNeighboursAlone) {
     const double slower = Speech(Runs(*voice, {Said(before), Said("Thank you.", {0.5, 1.0, 0.0})}), rate).size();
     const double alone = Speech(Runs(*voice, {Said("Thank you.")}), rate).size();
     EXPECT_NEAR(slower - plain, alone, 0.25 * alone);
+    // A run of one character that ends the text.
+    const double five = Speech(Runs(*voice, {Said("Press 5")}), rate).size();
+    const double slowerFive = Speech(Runs(*voice, {Said("Press "), Said("5", {0.5, 1.0, 0.0})}), rate).size();
+    const double fiveAlone = Speech(Runs(*voice, {Said("5")}), rate).size();
+    EXPECT_NEAR(slowerFive - five, fiveAlone, 0.35 * fiveAlone);
     // Softer, the run's own samples only: the same length, the words before
     // as they were, the last words 10 dB down.
     const std::vector<int16_t> loud = Runs(*voice, {Said(before + "Thank you.")});
