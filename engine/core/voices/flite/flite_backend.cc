@@ -8,6 +8,7 @@ extern "C" {
 #include "voices/flite/english_normaliser.h"
 #include "voices/flite/flite_error_interposition.h"
 #include "voices/flite/flite_undeclared.h"
+#include "voices/flite/punctuation_runs.h"
 #include "voices/stderr_capture.h"
 
 namespace orvtts {
@@ -27,7 +28,10 @@ class FliteVoice : public BackendVoice {
   Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
     FliteMessages flitesOwnMessages;
     FixedRandomSequence sameNoiseEveryTime;
-    FliteSpoken spoken = SynthesizeGuarded(text.c_str(), voice_);
+    std::string bounded;
+    const char* punctuation =
+        get_param_string(voice_->features, "text_postpunctuation", cst_ts_default_postpunctuationsymbols);
+    FliteSpoken spoken = SynthesizeGuarded(FliteTokenizable(text, punctuation, &bounded), voice_);
     const cst_wave* wave = spoken.wave;
     if (wave == nullptr) {
       if (spoken.utterance != nullptr) delete_utterance(spoken.utterance);
