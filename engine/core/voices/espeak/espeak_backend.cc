@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "voices/espeak/espeak_phonemes.h"
 #include "voices/espeak/espeak_text_rewrite.h"
 #include "voices/espeak/espeak_voice_copy.h"
 #include "voices/fixed_random_sequence.h"
@@ -73,10 +74,14 @@ class EspeakVoice : public BackendVoice {
       }
       currentVoice = &identifier_;
     }
-    const std::string said = RewriteForEspeak(name(), text);
-    // The user's lexicon says some words as phonemes, [[...]].
+    std::string said = RewriteForEspeak(name(), text);
+    // The user's lexicon says some words as phonemes, [[...]], and eSpeak NG
+    // then reads any [[...]] of the text so, which must be words it holds.
     unsigned int flags = espeakCHARS_UTF8;
-    if (lexiconPhonemeInput() && said.find("[[") != std::string::npos) flags |= espeakPHONEMES;
+    if (lexiconPhonemeInput() && said.find("[[") != std::string::npos) {
+      flags |= espeakPHONEMES;
+      said = SplitLongPhonemeWords(said);
+    }
     espeak_ERROR result = espeak_Synth(said.c_str(), said.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, samples);
     ClearPrePauses(said);
     if (result != EE_OK) return Fail("synthesis failed", espeaksOwnMessages.Text());
