@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <signal.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "audio/resampler.h"
 #include "synthesis/address_space.h"
+#include "synthesis/worker_faults.h"
 #include "guarded_call.h"
 
 namespace orvtts {
@@ -106,6 +108,9 @@ struct PoolState {
 };
 
 namespace {
+
+// How often the writer, waiting for a piece, looks whether a fault struck it.
+constexpr std::chrono::milliseconds kFaultLookInterval(50);
 
 // Sets *start to the start of samples' resampling from inRate to outRate,
 // or leaves it empty where resampling fails: the output then resamples the
@@ -220,7 +225,12 @@ void PoolState::Work() {
     lock.unlock();
     std::vector<int16_t> samples;
     ResampledStart resampled;
-    Status status = RenderInWorker(*message->voice_, piece->words, resampledRate, &samples, &resampled);
+    Status status;
+    {
+      FaultScope faultsStopHere(piece);
+      status = RenderInWorker(*message->voice_, piece->words, resampledRate, &samples, &resampled);
+    }
+    NoteSynthesisProgress();
     lock.lock();
     piece->status = std::move(status);
     piece->samples = std::move(samples);
@@ -290,6 +300,8 @@ size_t SynthesisPool::peakHeldBytes() const {
 }
 
 SynthesisPool::~SynthesisPool() {
+  // A faulted worker never returns: the process ends as its fault would have.
+  if (const int fault = AnyWorkerFault()) EndWithFault(fault);
   {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->stopping = true;
@@ -305,6 +317,7 @@ SynthesisPool::~SynthesisPool() {
 // would end the process by its default action, and no handler would run.
 void SynthesisPool::StartWorkers(const BackendVoice& voice) {
   workersStarted_ = true;
+  HoldWorkerFaults();
   sigset_t asynchronous;
   sigfillset(&asynchronous);
   for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&asynchronous, fault);
@@ -377,7 +390,12 @@ Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
     std::unique_lock<std::mutex> lock(state_->mutex);
     bool ownTurn = piece.state == SpokenMessage::PieceState::Waiting;
     if (!ownTurn) {
-      state_->pieceDone.wait(lock, [&] { return piece.state == SpokenMessage::PieceState::Done; });
+      // A worker's fault never marks its piece done: the writer looks for
+      // one while it waits, and ends the process on reaching its piece.
+      while (piece.state != SpokenMessage::PieceState::Done) {
+        if (const int fault = FaultThatStruck(&piece)) EndWithFault(fault);
+        state_->pieceDone.wait_for(lock, kFaultLookInterval);
+      }
       status = std::move(piece.status);
       samples = std::move(piece.samples);
       resampled = std::move(piece.resampled);
@@ -388,6 +406,7 @@ Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
     lock.unlock();
     if (ownTurn) status = RenderPiece(voice, piece.words, &samples);
     if (!status.ok()) return status;
+    NoteSynthesisProgress();
     if (samples.empty()) continue;
     written += samples.size();
     status = output->WriteResampledAhead(samples.data(), samples.size(), voice.sampleRate(), &resampled);
