@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "audio/resampler.h"
-#include "synthesis/address_space.h"
+#include "address_space.h"
 #include "synthesis/worker_faults.h"
 #include "guarded_call.h"
 

@@ -1,4 +1,4 @@
-#include "synthesis/address_space.h"
+#include "address_space.h"
 
 #include <pthread.h>
 #include <sys/mman.h>

@@ -1,7 +1,7 @@
 // What a worker thread costs in address space, and how much of it the
 // process may still take under an address space limit (ulimit -v).
-#ifndef ORVTTS_CORE_SYNTHESIS_ADDRESS_SPACE_H
-#define ORVTTS_CORE_SYNTHESIS_ADDRESS_SPACE_H
+#ifndef ORVTTS_CORE_ADDRESS_SPACE_H
+#define ORVTTS_CORE_ADDRESS_SPACE_H
 
 #include <cstddef>
 
