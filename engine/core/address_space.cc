@@ -44,14 +44,16 @@ size_t FreeAddressSpace() {
   return fits;
 }
 
-size_t NewThreadAddressSpace() {
+size_t NewThreadStackBytes() {
   size_t stack = 8 * kMiB;
   pthread_attr_t defaults;
   if (pthread_getattr_default_np(&defaults) == 0) {
     pthread_attr_getstacksize(&defaults, &stack);
     pthread_attr_destroy(&defaults);
   }
-  return stack + kArenaBytes;
+  return stack;
 }
+
+size_t NewThreadAddressSpace() { return NewThreadStackBytes() + kArenaBytes; }
 
 }  // namespace orvtts

@@ -11,6 +11,9 @@ namespace orvtts {
 // where RLIMIT_AS leaves it unlimited. Found by mapping, not from /proc.
 size_t FreeAddressSpace();
 
+// A new thread's stack.
+size_t NewThreadStackBytes();
+
 // A new thread's stack and the malloc arena its first allocation reserves.
 size_t NewThreadAddressSpace();
 

@@ -131,6 +131,36 @@ TEST(ResourceLimits, TheHtsVoiceFailsAMessageWithOutOfMemoryRatherThanCrash) {
   }
 }
 
+// eSpeak NG aborts on an assertion when the thread it starts cannot start:
+// just above what starting the program takes, a run in German is refused with
+// out of memory (2) or speaks.
+TEST(ResourceLimits, ESpeakIsNotStartedWithoutRoomForIt) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer runtime reserves terabytes of address space: no address space limit can be set";
+#endif
+  const Program inGerman[] = {
+      {"SpeechBatchMaker6 in German", SBM6_PATH, {"-v", "de"}, {"msg000.wav", "msg001.wav", "msg002.wav"}},
+      kEspeakRun,
+  };
+  for (const Program& program : inGerman) {
+    SCOPED_TRACE(program.name);
+    const rlim_t starting = StartingAddressSpace(program);
+    for (rlim_t above : {1, 3, 5, 7, 9, 12}) {
+      SCOPED_TRACE(std::to_string(above) + " MiB above the start");
+      TempDir work;
+      work.Write("in.txt", "Guten Tag.\nAuf Wiedersehen.\nDrei kurze Sätze.\n");
+      std::vector<std::string> args = program.options;
+      args.insert(args.end(), {"-q", "-o", "msg", "in.txt"});
+      const ProgramRun run = RunProgram(CallFor(program, work.path(), args, {{RLIMIT_AS, starting + above * kMiB}}));
+      EXPECT_TRUE(run.status == 0 || run.status == 2) << run.status << ": " << run.err;
+      if (run.status == 2) {
+        EXPECT_NE(run.err.find("out of memory: starting eSpeak NG"), std::string::npos) << run.err;
+        EXPECT_EQ(work.List(), std::vector<std::string>{"in.txt"});
+      }
+    }
+  }
+}
+
 // What a run left: its status, standard error, and every file it wrote with
 // a digest of its bytes.
 struct LimitedRun {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "address_space.h"
 #include "voices/espeak/espeak_phonemes.h"
 #include "voices/espeak/espeak_text_rewrite.h"
 #include "voices/espeak/espeak_voice_copy.h"
@@ -49,6 +50,9 @@ int CollectSamples(short* wav, int count, espeak_EVENT* events) {
   if (wav != nullptr && count > 0 && samples != nullptr) samples->insert(samples->end(), wav, wav + count);
   return 0;
 }
+
+// What eSpeak NG's start loads: its phoneme data and tables.
+constexpr size_t kEspeakTablesBytes = 1024 * 1024;
 
 // The voice eSpeak NG currently holds; eSpeak NG itself is process-wide.
 const std::string* currentVoice = nullptr;
@@ -162,6 +166,15 @@ Status LoadEspeakVoices(EspeakVoices* loaded) {
   struct stat data;
   if (::stat(ORVTTS_ESPEAK_DATA, &data) != 0 || !S_ISDIR(data.st_mode)) {
     return failed("no voice data in \"" ORVTTS_ESPEAK_DATA "\"");
+  }
+  // eSpeak NG starts a thread of its own and asserts that it started (an
+  // abort, not a failure), and loads its phoneme tables: it is not started
+  // without the room for both.
+  const size_t needed = NewThreadStackBytes() + kEspeakTablesBytes;
+  const size_t free = FreeAddressSpace();
+  if (free != SIZE_MAX && free < needed) {
+    return Status::Fail(ErrorCode::NoMemory, "out of memory: starting eSpeak NG needs about " +
+                                                 std::to_string(needed / (1024 * 1024)) + " MiB");
   }
   espeak_ng_InitializePath(ORVTTS_ESPEAK_DATA);
   espeak_ng_ERROR_CONTEXT context = nullptr;
