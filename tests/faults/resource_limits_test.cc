@@ -131,6 +131,35 @@ TEST(ResourceLimits, TheHtsVoiceFailsAMessageWithOutOfMemoryRatherThanCrash) {
   }
 }
 
+// A message too long for the room left fails; what Flite had allocated for
+// it when its allocation failed is freed, so the short messages after it are
+// spoken (they all failed, for want of the memory it kept).
+TEST(ResourceLimits, AMessageOutOfMemoryLeavesTheNextOnesTheirRoom) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer runtime reserves terabytes of address space: no address space limit can be set";
+#endif
+  std::string line;
+  while (line.size() < 1023) line += "seven tall ships sail past the harbour in the winter light ";
+  line.resize(1023);
+  for (const Program& program : kFliteRuns) {
+    SCOPED_TRACE(program.name);
+    const rlim_t starting = StartingAddressSpace(program);
+    for (rlim_t above : {15, 30}) {
+      SCOPED_TRACE(std::to_string(above) + " MiB above the start");
+      TempDir work;
+      work.Write("in.txt", line + "\nHello there.\nGood morning.\n");
+      const ProgramRun run = RunProgram(CallFor(program, work.path(), {"-q", "-v", "rms", "-o", "m", "in.txt"},
+                                                {{RLIMIT_AS, starting + above * kMiB}}));
+      EXPECT_EQ(run.status, 0) << run.err;
+      std::vector<std::string> spoken;
+      for (const std::string& name : work.List()) {
+        if (name != "in.txt" && SoundFrames(work.File(name)) > 0) spoken.push_back(name);
+      }
+      EXPECT_GE(spoken.size(), 2u) << run.err;
+    }
+  }
+}
+
 // eSpeak NG aborts on an assertion when the thread it starts cannot start:
 // just above what starting the program takes, a run in German is refused with
 // out of memory (2) or speaks.
