@@ -44,6 +44,11 @@ size_t FreeAddressSpace() {
   return fits;
 }
 
+bool AddressSpaceHolds(size_t bytes) {
+  const size_t free = FreeAddressSpace();
+  return free == SIZE_MAX || free >= bytes;
+}
+
 size_t NewThreadStackBytes() {
   size_t stack = 8 * kMiB;
   pthread_attr_t defaults;

@@ -11,6 +11,9 @@ namespace orvtts {
 // where RLIMIT_AS leaves it unlimited. Found by mapping, not from /proc.
 size_t FreeAddressSpace();
 
+// Whether bytes more fit in the address space left: always, without a limit.
+bool AddressSpaceHolds(size_t bytes);
+
 // A new thread's stack.
 size_t NewThreadStackBytes();
 

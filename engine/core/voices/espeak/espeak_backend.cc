@@ -171,8 +171,7 @@ Status LoadEspeakVoices(EspeakVoices* loaded) {
   // abort, not a failure), and loads its phoneme tables: it is not started
   // without the room for both.
   const size_t needed = NewThreadStackBytes() + kEspeakTablesBytes;
-  const size_t free = FreeAddressSpace();
-  if (free != SIZE_MAX && free < needed) {
+  if (!AddressSpaceHolds(needed)) {
     return Status::Fail(ErrorCode::NoMemory, "out of memory: starting eSpeak NG needs about " +
                                                  std::to_string(needed / (1024 * 1024)) + " MiB");
   }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -97,8 +97,7 @@ size_t BytesOfStates(const HTS_Engine& engine, const std::vector<std::string>& l
 // left; else out of memory, for a sentence of size.
 Status RoomFor(size_t bytes, const std::string& size) {
   const size_t needed = bytes + kSentenceSlackBytes;
-  const size_t free = FreeAddressSpace();
-  if (free == SIZE_MAX || free >= needed) return Status::Ok();
+  if (AddressSpaceHolds(needed)) return Status::Ok();
   return Status::Fail(ErrorCode::NoMemory, "out of memory: the HTS voice needs about " +
                                                std::to_string(needed / (1024 * 1024) + 1) + " MiB for a sentence of " +
                                                size);
@@ -144,8 +143,7 @@ class LoadedEngine {
     }
     std::fclose(probe);
     // hts_engine's load does not check its allocations either.
-    const size_t free = FreeAddressSpace();
-    if (free != SIZE_MAX && free < kVoiceLoadBytes) {
+    if (!AddressSpaceHolds(kVoiceLoadBytes)) {
       return Status::Fail(ErrorCode::NoMemory, "out of memory: loading the HTS voice file \"" + path + "\" needs about " +
                                                    std::to_string(kVoiceLoadBytes / (1024 * 1024)) + " MiB");
     }
