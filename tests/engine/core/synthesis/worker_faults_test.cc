@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -57,15 +58,28 @@ void WriteAllAhead(const std::string& directory, const std::vector<std::string>&
   _exit(0);
 }
 
+// The dying process is this test program started afresh (a fork would
+// inherit the threads of the tests before), which runs the test again up to
+// the statement that dies: it finds the directory to write in here.
+constexpr char kDirectoryVariable[] = "WORKER_FAULTS_TEST_DIRECTORY";
+
 TEST(WorkerFaults, AFaultAheadEndsTheProcessOnlyAfterTheMessagesBeforeItAreWritten) {
-  TempDir work;
-  EXPECT_EXIT(WriteAllAhead(work.path(), {"slow one", "slow two", "crash"}), testing::KilledBySignal(SIGSEGV), "");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* given = std::getenv(kDirectoryVariable);
+  std::unique_ptr<TempDir> work;
+  if (given == nullptr) {
+    work = std::make_unique<TempDir>();
+    setenv(kDirectoryVariable, work->path().c_str(), 1);
+  }
+  const std::string directory = given != nullptr ? given : work->path();
+  EXPECT_EXIT(WriteAllAhead(directory, {"slow one", "slow two", "crash"}), testing::KilledBySignal(SIGSEGV), "");
+  unsetenv(kDirectoryVariable);
   for (const char* name : {"slow one.wav", "slow two.wav"}) {
-    const SoundFile sound = ReadSoundFile(work.File(name));
+    const SoundFile sound = ReadSoundFile(work->File(name));
     EXPECT_TRUE(sound.opened) << name;
     EXPECT_EQ(sound.samples.size(), 4000u) << name;
   }
-  EXPECT_FALSE(work.Exists("crash.wav"));
+  EXPECT_FALSE(work->Exists("crash.wav"));
 }
 
 }  // namespace
