@@ -28,7 +28,7 @@ struct Weekday {
 };
 const Weekday kWeekdays[] = {
     {"mon", "monday"},    {"tue", "tuesday"},  {"tues", "tuesday"}, {"wed", "wednesday"}, {"thu", "thursday"},
-    {"thur", "thursday"}, {"thurs", "thursday"}, {"fri", "friday"}, {"sat", "saturday"},  {"sun", "sunday"},
+    {"thur", "thursday"}, {"thurs", "thursday"}, {"weds", "wednesday"}, {"fri", "friday"}, {"sat", "saturday"},  {"sun", "sunday"},
 };
 const char* WeekdayOf(string_view word) {
   if (!IsCapitalised(word)) return nullptr;
@@ -400,10 +400,23 @@ bool IsBeforeWeekday(string_view word) {
   return IsWordIn(word, {"on", "from", "until", "till", "by", "every", "this", "next", "last", "each"});
 }
 
-// Mon to Fri, Sat 5 Nov, Sat 9am-1pm, Tue 3/10, on Thu., Sun: closed
+// Tues, Thurs, Weds: abbreviations that are no English word are the day
+// wherever they stand (Sat, Sun, Wed, Mon need a day, a date or a time beside).
+bool IsOnlyADay(string_view word) { return IsWordIn(word, {"tue", "tues", "thu", "thur", "thurs", "weds", "fri"}); }
+
+// 9-1, 10-4: the hours of opening, after a day.
+bool IsBareHourRange(string_view text) {
+  string_view from, to;
+  if (!SplitRange(text, &from, &to) || from.size() > 2 || to.size() > 2) return false;
+  int start = Value(from), end = Value(to);
+  return start >= 1 && start <= 12 && end >= 1 && end <= 12 && from[0] != '0' && to[0] != '0';
+}
+
+// Mon to Fri, Sat 5 Nov, Sat 9am-1pm, Sat 9-1, Tue 3/10, on Thu., Sun: closed
 bool IsWeekdayAbbreviation(const Context& context) {
   const char* day = WeekdayOf(context.name);
   if (day == nullptr || SameNoCase(context.name, day)) return false;
+  if (IsOnlyADay(context.name)) return true;
   Neighbour before = context.prev(), after = context.next();
   Neighbour before2 = context.prev(2), after2 = context.next(2);
   bool dayBeside = (after.present && IsRangeWord(after.name) && WeekdayOf(after2.name) != nullptr) ||
@@ -411,7 +424,7 @@ bool IsWeekdayAbbreviation(const Context& context) {
                    WeekdayOf(after.name) != nullptr || WeekdayOf(before.name) != nullptr;
   bool dateAfter = after.present && (DayNumber(after.name) > 0 || MonthOf(after.name) != nullptr ||
                                      ReadShortDate(after.name).valid || ReadNumericDate(after.name).valid);
-  bool timeBeside = (after.present && IsTimeOfDay(after.name)) ||
+  bool timeBeside = (after.present && (IsTimeOfDay(after.name) || IsBareHourRange(after.name))) ||
                     (before.present && before.punc.empty() && IsTimeOfDay(before.name));
   bool afterDayWord = before.present && before.punc.empty() && IsBeforeWeekday(before.name);
   return dayBeside || dateAfter || timeBeside || afterDayWord || context.punc == ":";

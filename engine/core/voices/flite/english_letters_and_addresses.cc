@@ -1,5 +1,6 @@
 #include "voices/flite/english_letters_and_addresses.h"
 
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -143,7 +144,7 @@ void SayHouseNumber(const Context& context, Words* words) {
 
 // ---- abbreviations ----
 
-enum class Where { Anywhere, BeforeNumber, AfterName };
+enum class Where { Anywhere, BeforeNumber, AfterName, BeforeName };
 
 struct Abbreviation {
   const char* written;  // lower case, without its final period
@@ -169,7 +170,16 @@ const Abbreviation kAbbreviations[] = {
     {"corp", "corporation", Where::AfterName, false, false},
     {"tel", "telephone", Where::Anywhere, true, true},
     {"govt", "government", Where::Anywhere, false, false},
+    {"etc", "et cetera", Where::Anywhere, false, false},
+    {"mt", "mount", Where::BeforeName, false, true},
 };
+
+// 5th Ave, 57th St: an ordinal names a street as a name does.
+bool IsOrdinal(string_view word) {
+  if (word.size() < 3 || !IsDigit(word[0])) return false;
+  string_view suffix = word.substr(word.size() - 2);
+  return IsDigits(word.substr(0, word.size() - 2)) && IsWordIn(suffix, {"st", "nd", "rd", "th"});
+}
 
 const Abbreviation* AbbreviationOf(const Context& context) {
   for (const Abbreviation& abbreviation : kAbbreviations) {
@@ -182,7 +192,12 @@ const Abbreviation* AbbreviationOf(const Context& context) {
       case Where::BeforeNumber:
         return after.present && (period || IsCapitalised(context.name)) && IsDigits(after.name) ? &abbreviation : nullptr;
       case Where::AfterName:
-        return before.present && (IsCapitalised(before.name) || before.name == "&") && IsCapitalised(context.name)
+        return before.present && (IsCapitalised(before.name) || before.name == "&" || IsOrdinal(before.name)) &&
+                       IsCapitalised(context.name)
+                   ? &abbreviation
+                   : nullptr;
+      case Where::BeforeName:
+        return after.present && IsCapitalised(after.name) && IsLetters(after.name) && IsCapitalised(context.name)
                    ? &abbreviation
                    : nullptr;
     }
@@ -234,6 +249,69 @@ bool IsRomanNumeral(string_view word) {
     if (std::strchr("IVXLCDM", c) == nullptr) return false;
   }
   return true;
+}
+
+// Phase II, Part IV, Stage III: a Roman numeral after a word that numbers
+// parts. Only I, V and X, so that Part C and Level D stay letters.
+bool IsNumberingWord(string_view word) {
+  return IsWordIn(word, {"phase", "part", "chapter", "stage", "level", "step", "volume", "book", "act", "scene",
+                         "series", "tier", "round", "grade", "section"});
+}
+
+// The value of a numeral of I, V and X (1 to 39); 0 where it is none.
+int SmallRomanValue(string_view word) {
+  if (word.empty() || word.size() > 6) return 0;
+  auto digit = [](char c) { return c == 'I' ? 1 : c == 'V' ? 5 : c == 'X' ? 10 : 0; };
+  int value = 0;
+  for (size_t i = 0; i < word.size(); ++i) {
+    int here = digit(word[i]);
+    if (here == 0) return 0;
+    int next = i + 1 < word.size() ? digit(word[i + 1]) : 0;
+    value += here < next ? -here : here;
+  }
+  // Only the usual spellings: the value written back must be the word.
+  static const char* const kTens[] = {"", "X", "XX", "XXX"};
+  static const char* const kUnits[] = {"", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"};
+  if (value <= 0 || value >= 40) return 0;
+  char usual[8] = {};
+  std::snprintf(usual, sizeof usual, "%s%s", kTens[value / 10], kUnits[value % 10]);
+  return word == usual ? value : 0;
+}
+
+bool IsNumberedPart(const Context& context) {
+  return SmallRomanValue(context.name) > 0 && context.joinsPrevious() && IsNumberingWord(context.prev().name);
+}
+void SayNumberedPart(const Context& context, Words* words) {
+  char digits[4] = {};
+  std::snprintf(digits, sizeof digits, "%d", SmallRomanValue(context.name));
+  words->Number(digits);
+}
+
+// Wi-Fi, Co-op, Hi-Fi: a hyphenated word whose first part is written as a
+// state is no address ("Madison, WI" is): each part is said as a word.
+const char* const kStateCodes[] = {"al", "ak", "az", "ar", "ca", "co", "ct", "de", "fl", "ga", "hi", "id", "il",
+                                   "in", "ia", "ks", "ky", "la", "me", "md", "ma", "mi", "mn", "ms", "mo", "mt",
+                                   "ne", "nv", "nh", "nj", "nm", "ny", "nc", "nd", "oh", "ok", "or", "pa", "ri",
+                                   "sc", "sd", "tn", "tx", "ut", "vt", "va", "wa", "wv", "wi", "wy", "dc"};
+
+bool IsHyphenatedAfterState(const Context& context) {
+  string_view first, rest;
+  if (!SplitRange(context.name, &first, &rest) || first.size() != 2 || !IsLetters(first) || !IsLetters(rest)) {
+    return false;
+  }
+  char lower[3] = {Lower(first[0]), Lower(first[1]), '\0'};
+  return InTable(lower, kStateCodes, std::size(kStateCodes));
+}
+void SayHyphenatedWord(const Context& context, Words* words) {
+  string_view first, rest;
+  SplitRange(context.name, &first, &rest);
+  for (string_view part : {first, rest}) {
+    if (SaysAsWord(context, part)) {
+      words->Add(part);
+    } else {
+      words->Letters(part);
+    }
+  }
 }
 
 // Two capitals that are a word; any other two are letters (EZ, QX, HR, ID).
@@ -295,8 +373,13 @@ bool IsCapitalsSpelt(const Context& context) {
          SaysAsWord(context, name) && InMixedCaseSentence(context.token);
 }
 
+// the US: the country, not the word.
+bool IsCountryInitials(const Context& context) {
+  return context.name == "US" && context.joinsPrevious() && SameNoCase(context.prev().name, "the");
+}
+
 bool IsAcronym(const Context& context) {
-  if (!IsLetterCode(context.name) && !IsCapitalsSpelt(context)) return false;
+  if (!IsLetterCode(context.name) && !IsCapitalsSpelt(context) && !IsCountryInitials(context)) return false;
   Neighbour before = context.prev();
   bool afterName = before.present && IsCapitalised(before.name) && !IsCapitals(before.name);
   return !(IsRomanNumeral(context.name) && afterName);
@@ -332,6 +415,8 @@ const Rule kRules[] = {
     {"ELECTRONIC", IsElectronic, SayElectronic},
     {"ADDRESS", IsHouseNumber, SayHouseNumber},
     {"PLAIN", IsAbbreviation, SayAbbreviation},
+    {"PLAIN", IsHyphenatedAfterState, SayHyphenatedWord},
+    {"CARDINAL", IsNumberedPart, SayNumberedPart},
     {"VERBATIM", IsAmpersand, SayAmpersand},
     {"LETTERS", IsAcronym, SayLetters},
     {"LETTERS", IsPluralAcronym, SayPluralAcronym},

@@ -72,9 +72,30 @@ struct Money {
   bool negative = false;        // -$5.00
 };
 
+// £1.2 million: the scale word after an amount, which says the currency.
+bool IsScaleWord(string_view word) { return IsWordIn(word, {"thousand", "million", "billion", "trillion"}); }
+
+// USD 250, GBP 40: the code before an amount names its currency.
+struct CurrencyCode {
+  const char* code;
+  const Currency* currency;
+  const char* country;  // said before the currency's name, where it tells it apart
+};
+const CurrencyCode kCurrencyCodes[] = {
+    {"GBP", &kCurrencies[0], nullptr},
+    {"EUR", &kCurrencies[1], nullptr},
+    {"USD", &kCurrencies[2], "u s"},
+};
+const CurrencyCode* CurrencyCodeOf(string_view word) {
+  for (const CurrencyCode& code : kCurrencyCodes) {
+    if (word == code.code) return &code;
+  }
+  return nullptr;
+}
+
 // One amount; one without a symbol takes rangeCurrency, the currency of the
 // start of its range (the 5 of £3-5).
-Money ReadMoney(string_view name, const Currency* rangeCurrency) {
+Money ReadMoney(string_view name, const Currency* rangeCurrency, const CurrencyCode* code) {
   Money money;
   if (StartsWith(name, "-")) {
     money.negative = true;
@@ -91,6 +112,7 @@ Money ReadMoney(string_view name, const Currency* rangeCurrency) {
     if (money.currency != nullptr) break;
   }
   if (money.currency == nullptr) money.currency = rangeCurrency;
+  if (money.currency == nullptr && code != nullptr) money.currency = code->currency;
   if (money.currency == nullptr) return money;
   struct Scale {
     const char* written;
@@ -138,6 +160,8 @@ struct MoneyPhrase {
   Money from;
   Money to;  // its currency is null where there is no range
   const PerUnit* per = nullptr;
+  const CurrencyCode* code = nullptr;  // the code before it: USD 250
+  bool scaleAfter = false;             // the next token is its scale word, which says the currency
   bool valid = false;
 };
 
@@ -150,39 +174,78 @@ MoneyPhrase ReadMoneyPhrase(const Context& context) {
     if (phrase.per == nullptr) return phrase;
     name = name.substr(0, slash);
   }
+  if (context.joinsPrevious()) phrase.code = CurrencyCodeOf(context.prev().name);
   string_view from = name, to;
   bool range = SplitRange(name, &from, &to);
-  phrase.from = ReadMoney(from, nullptr);
+  phrase.from = ReadMoney(from, nullptr, phrase.code);
   if (!phrase.from.amount.valid) return phrase;
   if (range) {
-    phrase.to = ReadMoney(to, phrase.from.currency);
+    phrase.to = ReadMoney(to, phrase.from.currency, nullptr);
     if (!phrase.to.amount.valid || phrase.to.currency != phrase.from.currency || phrase.to.negative) return phrase;
   }
-  // A dollar amount alone is Flite's, which says it right (not below zero,
-  // nor before its noun).
+  const Money& last = range ? phrase.to : phrase.from;
+  phrase.scaleAfter = phrase.per == nullptr && last.scale == nullptr && context.joinsNext() &&
+                      IsScaleWord(context.next().name);
+  // A dollar amount alone is Flite's, which says it the American way (not
+  // below zero, nor before its noun, nor with a scale).
   const Money& money = phrase.from;
-  bool alone = !range && phrase.per == nullptr && !money.negative && !DescribesNoun(context.token, context);
+  bool alone = !range && phrase.per == nullptr && !money.negative && money.scale == nullptr && !phrase.scaleAfter &&
+               phrase.code == nullptr && !DescribesNoun(context.token, context);
   bool small = money.scale == nullptr && Value(money.amount.whole) == 0;
-  phrase.valid = !(alone && money.currency->onlySmall && !small);
+  phrase.valid = !(alone && money.currency->onlySmall && !small && context.locale != EnglishLocale::Britain);
   return phrase;
 }
 
 bool IsMoney(const Context& context) { return ReadMoneyPhrase(context).valid; }
 
-// In the singular where singular (a £5 fee: "a five pound fee").
-void SayAmount(const Money& money, bool singular, Words* words) {
+
+// Pounds are said the British way, and so is any amount in the British
+// locale: "three hundred and twelve pounds and fifty pence".
+bool IsBritish(const Money& money, EnglishLocale locale) {
+  return money.currency == &kCurrencies[0] || locale == EnglishLocale::Britain;
+}
+
+// "one thousand two hundred and forty five": "and" before the tens and
+// units of a number past a hundred.
+void SayBritishNumber(string_view whole, Words* words) {
+  while (whole.size() > 1 && whole[0] == '0') whole.remove_prefix(1);
+  string_view units = whole.substr(whole.size() < 2 ? 0 : whole.size() - 2);
+  if (whole.size() < 3 || Value(units) == 0 || whole.size() > kLongestPiece) {
+    words->Number(whole);
+    return;
+  }
+  char rounded[kLongestPiece + 1] = {};
+  whole.copy(rounded, whole.size());
+  rounded[whole.size() - 2] = rounded[whole.size() - 1] = '0';
+  words->Number(rounded);
+  words->Add("and");
+  words->Number(units);
+}
+
+// The currency after an amount, or its scale word: "u s dollars".
+void SayCurrency(const Money& money, const CurrencyCode* code, bool one, Words* words) {
+  if (code != nullptr && code->country != nullptr) SayWords(code->country, words);
+  words->Add(one ? money.currency->one : money.currency->many);
+}
+
+// In the singular where singular (a £5 fee: "a five pound fee"); without
+// its currency where a scale word after it says that (£1.2 million).
+void SayAmount(const Money& money, bool singular, EnglishLocale locale, const CurrencyCode* code, bool scaleAfter,
+               Words* words) {
   const Currency& currency = *money.currency;
   string_view whole = money.amount.whole;
   string_view fraction = money.amount.fraction;
+  bool british = IsBritish(money, locale);
   if (money.negative) words->Add("minus");
-  if (money.scale != nullptr) {
+  if (money.scale != nullptr || scaleAfter) {
     words->Number(whole);
     if (!fraction.empty()) {
       words->Add("point");
       words->Digits(fraction);
     }
+    if (scaleAfter) return;
     words->Add(money.scale);
-    words->Add(singular ? currency.one : currency.many);
+    SayCurrency(money, code, singular, words);
     return;
   }
   int cents = fraction.empty() ? 0 : Value(fraction) * (fraction.size() == 1 ? 10 : 1);
@@ -192,12 +255,17 @@ void SayAmount(const Money& money, bool singular, Words* words) {
     words->Add(cents == 1 || singular ? currency.oneSmall : currency.manySmall);
     return;
   }
-  words->Number(whole);
-  words->Add(IsOne(whole) || singular ? currency.one : currency.many);
+  if (british) {
+    SayBritishNumber(whole, words);
+  } else {
+    words->Number(whole);
+  }
+  SayCurrency(money, code, IsOne(whole) || singular, words);
   if (cents == 0) return;
+  if (british) words->Add("and");
   words->Number(centDigits);
   // -$3.50 as Flite says $3.50: "three dollars fifty cents".
-  if (currency.onlySmall) words->Add(cents == 1 ? currency.oneSmall : currency.manySmall);
+  if (currency.onlySmall || british) words->Add(cents == 1 ? currency.oneSmall : currency.manySmall);
 }
 
 void SayMoney(const Context& context, Words* words) {
@@ -206,21 +274,41 @@ void SayMoney(const Context& context, Words* words) {
   const Money& to = phrase.to;
   bool singular = DescribesNoun(context.token, context);
   if (to.currency == nullptr) {
-    SayAmount(from, singular, words);
+    SayAmount(from, singular, context.locale, phrase.code, phrase.scaleAfter, words);
   } else if (from.amount.fraction.empty() && to.amount.fraction.empty() && from.scale == to.scale &&
              !from.negative && Value(from.amount.whole) != 0) {
     // "three to five pounds"
     words->Number(from.amount.whole);
     words->Add("to");
     words->Number(to.amount.whole);
+    if (phrase.scaleAfter) return;
     if (to.scale != nullptr) words->Add(to.scale);
-    words->Add(singular ? from.currency->one : from.currency->many);
+    SayCurrency(from, phrase.code, singular, words);
   } else {
-    SayAmount(from, false, words);
+    SayAmount(from, false, context.locale, phrase.code, false, words);
     words->Add("to");
-    SayAmount(to, singular, words);
+    SayAmount(to, singular, context.locale, phrase.code, phrase.scaleAfter, words);
   }
   if (phrase.per != nullptr) SayWords(phrase.per->said, words);
+}
+
+// The code before an amount says nothing: the amount says its currency.
+bool IsCurrencyCodeBeforeAmount(const Context& context) {
+  return CurrencyCodeOf(context.name) != nullptr && context.joinsNext() && ReadMoneyPhrase(context.at(1)).valid;
+}
+void SayCurrencyCode(const Context&, Words* words) { words->SayNothing(); }
+
+// The million of £1.2 million: the scale, and the currency of the amount.
+bool IsScaleAfterMoney(const Context& context) {
+  if (!IsScaleWord(context.name) || !context.joinsPrevious()) return false;
+  MoneyPhrase phrase = ReadMoneyPhrase(context.at(-1));
+  return phrase.valid && phrase.scaleAfter;
+}
+void SayScaleAfterMoney(const Context& context, Words* words) {
+  Context amount = context.at(-1);
+  MoneyPhrase phrase = ReadMoneyPhrase(amount);
+  words->Add(context.name);
+  SayCurrency(phrase.from, phrase.code, DescribesNoun(amount.token, context), words);
 }
 
 // 50p, 24.5p
@@ -377,6 +465,8 @@ void SayDimension(const Context& context, Words* words) {
 
 const Rule kRules[] = {
     {"MONEY", IsMoney, SayMoney},
+    {"MONEY", IsCurrencyCodeBeforeAmount, SayCurrencyCode},
+    {"MONEY", IsScaleAfterMoney, SayScaleAfterMoney},
     {"MONEY", IsPence, SayPence},
     {"MEASURE", IsTemperature, SayTemperature},
     {"MEASURE", IsMeasure, SayMeasure},

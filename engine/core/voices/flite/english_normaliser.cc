@@ -60,7 +60,7 @@ cst_val* NormalisedTokenWords(cst_item* token) {
     Words words;
     rule->says(context, &words);
     cst_val* said = words.Take();
-    if (said != nullptr) return said;
+    if (said != nullptr || (words.silent && !words.failed)) return said;
   }
   return us_tokentowords(token);
 }

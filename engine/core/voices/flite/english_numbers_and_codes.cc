@@ -92,6 +92,7 @@ const Keyword kDigitKeywords[] = {
     {"account", 4}, {"booking", 4},  {"ticket", 4}, {"policy", 4},  {"id", 3},        {"ring", 3},
     {"card", 4},    {"room", 3},     {"voucher", 4}, {"membership", 4}, {"member", 4}, {"customer", 4},
     {"invoice", 4}, {"claim", 4},    {"case", 4},   {"tracking", 4}, {"confirmation", 4}, {"password", 3},
+    {"box", 3},
 };
 
 const Keyword* KeywordOf(string_view word) {
@@ -106,8 +107,13 @@ bool IsBetweenKeywordAndDigits(string_view word) {
   return IsWordIn(word, {"is", "was", "number", "no", "ending", "ends", "in", "with", "starting"});
 }
 
+// PO Box 1234: a box number is a code ("a box of 250" is no box number).
+bool IsBoxNumber(const Context& context, int back) {
+  return IsWordIn(context.prev(back + 1).name, {"po", "p.o"});
+}
+
 // call 101, PIN 4821, ext. 4410, text STOP to 60777, flight EZ 118
-bool IsDigitsAfterKeyword(const Context& context) {
+bool IsFirstDigitsAfterKeyword(const Context& context) {
   int groups = 0;
   if (!IsDigitGroups(context.name, &groups)) return false;
   size_t digits = context.name.size() - (groups - 1);
@@ -135,7 +141,42 @@ bool IsDigitsAfterKeyword(const Context& context) {
     if (SameNoCase(between.name, "in") && !IsWordIn(earlier.name, {"ending", "ends"})) break;
     if (earlier.punc.empty()) keyword = KeywordOf(earlier.name);
   }
+  if (keyword != nullptr && SameNoCase(keyword->word, "box") && !IsBoxNumber(context, 1)) return false;
   return keyword != nullptr && digits >= keyword->shortest;
+}
+
+// passcode is 583 204: the later groups of a code are digits too.
+bool IsDigitsAfterKeyword(const Context& context) {
+  if (IsFirstDigitsAfterKeyword(context)) return true;
+  if (!IsDigits(context.name) || context.name.size() > 5) return false;
+  for (int back = 1; back <= 3; ++back) {
+    Context earlier = context.at(-back);
+    if (earlier.token == nullptr || !earlier.punc.empty() || !IsDigits(earlier.name) || earlier.name.size() > 5) {
+      return false;
+    }
+    if (IsFirstDigitsAfterKeyword(earlier)) return true;
+  }
+  return false;
+}
+
+// 1-800-555-0199: a North American number; its toll-free 800 is said
+// "eight hundred", as callers say it.
+bool IsNorthAmericanNumber(const Context& context) {
+  string_view name = context.name;
+  int groups = 0;
+  return name.size() == 14 && StartsWith(name, "1-") && name[5] == '-' && name[9] == '-' &&
+         IsDigitGroups(name, &groups) && groups == 4;
+}
+void SayNorthAmericanNumber(const Context& context, Words* words) {
+  string_view area = context.name.substr(2, 3);
+  words->Digits("1");
+  if (area == "800") {
+    words->Number(area);
+  } else {
+    words->Digits(area);
+  }
+  words->Digits(context.name.substr(6, 3));
+  words->Digits(context.name.substr(10, 4));
 }
 
 // ---- DECIMAL ----
@@ -282,6 +323,7 @@ void SayCode(const Context& context, Words* words) {
 }
 
 const Rule kRules[] = {
+    {"TELEPHONE", IsNorthAmericanNumber, SayNorthAmericanNumber},
     {"TELEPHONE", IsZeroLedGroups, SayDigitGroups},
     {"TELEPHONE", IsCountryCode, SayCountryCode},
     {"TELEPHONE", IsInZeroLedNumber, SayDigitGroups},

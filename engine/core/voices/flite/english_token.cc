@@ -71,6 +71,13 @@ Neighbour At(const cst_item* token, int offset) {
   return neighbour;
 }
 
+Context Context::at(int offset) const {
+  cst_item* item = token;
+  for (; item != nullptr && offset < 0; ++offset) item = item_prev(item);
+  for (; item != nullptr && offset > 0; --offset) item = item_next(item);
+  return Context{item, Feature(item, "name"), Feature(item, "punc"), locale, lexicon};
+}
+
 bool InLexicon(const Context& context, string_view word) {
   Piece lower(word, true);
   return lower.fits && context.lexicon != nullptr && in_lex(context.lexicon, lower.text, nullptr, nullptr);

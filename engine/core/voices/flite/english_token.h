@@ -93,6 +93,9 @@ struct Context {
     Neighbour before = prev();
     return before.present && before.punc.empty();
   }
+  // The context of a neighbour, offset tokens away; its token is null
+  // where there is none.
+  Context at(int offset) const;
 };
 
 bool InLexicon(const Context& context, string_view word);
@@ -108,6 +111,9 @@ bool SaysAsWord(const Context& context, string_view word);
 struct Words {
   cst_val* reversed = nullptr;
   bool failed = false;
+  bool silent = false;  // the token says nothing: a neighbour says it
+
+  void SayNothing() { silent = true; }
 
   void Add(string_view word);
   // Takes Flite's list of words.

@@ -49,13 +49,18 @@ struct ReadingCase {
 // Grouped by class; the rows without a class are what Flite already read
 // right and must go on reading so.
 const ReadingCase kAmerican[] = {
-    {"MONEY", "£7.25, €40 and $0.45", "seven pounds twenty five forty euros and forty five cents"},
+    {"MONEY", "£7.25, €40 and $0.45", "seven pounds and twenty five pence forty euros and forty five cents"},
     {"MONEY", "£1, £0.99, 50p, €12.50", "one pound ninety nine pence fifty pence twelve euros fifty"},
     {"MONEY", "a £2.5m grant, a 75¢ fee, a $10 voucher", "a two point five million pound grant a seventy five cent fee a ten dollar voucher"},
-    {"MONEY", "-$5.00, −$3.50 and -£12.50", "minus five dollars minus three dollars fifty cents and minus twelve pounds fifty"},
+    {"MONEY", "-$5.00, −$3.50 and -£12.50", "minus five dollars minus three dollars fifty cents and minus twelve pounds and fifty pence"},
     {"MONEY", "£5\uFEFF, £\u200B7 and 00000000001p", "five pounds seven pounds and one penny"},
-    {"MONEY", "£3-£5, $10–$20, £3-5 or £2.50-£3", "three to five pounds ten to twenty dollars three to five pounds or two pounds fifty to three pounds"},
+    {"MONEY", "£3-£5, $10–$20, £3-5 or £2.50-£3", "three to five pounds ten to twenty dollars three to five pounds or two pounds and fifty pence to three pounds"},
     {"MONEY", "€2.50/kg, £30/month, $5/hr", "two euros fifty a kilogram thirty pounds a month five dollars an hour"},
+    {"MONEY", "£1.2 million, $1.5m, a $2 billion deal, £3-4 million",
+     "one point two million pounds one point five million dollars a two billion dollar deal three to four million pounds"},
+    {"MONEY", "USD 250, GBP 40.50, EUR 10", "two hundred fifty u s dollars forty pounds and fifty pence ten euros"},
+    {"MONEY", "£1,245.67, £312, £1,045, £300", "one thousand two hundred and forty five pounds and sixty seven pence three hundred and twelve pounds one thousand and forty five pounds three hundred pounds"},
+    {"", "$3,208.15 and 312 people", "three thousand two hundred eight dollars fifteen cents and three hundred twelve people"},
     {"FRACTION", "½, ¾ and 1½ hours, 2 ¼ miles", "a half three quarters and one and a half hours two and a quarter miles"},
     {"FRACTION", "1/2 the fare, ½ an hour", "half the fare half an hour"},
     {"MEASURE", "18°C, −3°C, 70°F", "eighteen degrees celsius minus three degrees celsius seventy degrees fahrenheit"},
@@ -73,6 +78,9 @@ const ReadingCase kAmerican[] = {
     {"TELEPHONE", "(555) 123-4567, +44 20 7946 0958",
      "five five five one two three four five six seven plus four four two zero seven nine four six zero nine five eight"},
     {"VERBATIM", "order #45821, press #1", "order number four five eight two one press number one"},
+    {"DIGIT LETTERS", "passcode is 583 204, PO Box 1234, a box of 1234", "passcode is five eight three two zero four p o box one two three four a box of one thousand two hundred thirty four"},
+    {"TELEPHONE", "call 1-800-555-0199 or 1-212-555-0143", "call one eight hundred five five five zero one nine nine or one two one two five five five zero one four three"},
+    {"LETTERS TELEPHONE", "from the US, dial +1 212 555 0143", "from the u s dial plus one two one two five five five zero one four three"},
     {"DIGIT", "call 101, PIN 4821, text 60777", "call one zero one pin four eight two one text six zero seven seven seven"},
     {"DIGIT", "text STOP to 60777", "text stop to six zero seven seven seven"},
     {"DIGIT", "ext. 4410", "extension four four one zero"},
@@ -106,6 +114,8 @@ const ReadingCase kAmerican[] = {
     {"DATE", "Mon to Fri", "monday to friday"},
     {"DATE", "the 2025/26 tax year, 2024-25", "the twenty twenty five to twenty six tax year twenty twenty four to twenty five"},
     {"DATE TIME", "Sat 9am-1pm, Tue 3/10, on Thu.", "saturday nine _a m to one p m tuesday march tenth on thursday"},
+    {"DATE", "move to Thurs, Tues or Weds.", "move to thursday tuesday or wednesday"},
+    {"DATE CARDINAL", "open Sat 9-1", "open saturday nine to one"},
     {"CARDINAL", "open 8-4, 10–6", "open eight to four ten to six"},
     {"TIME LETTERS", "13:00 CET", "thirteen hundred c e t"},
     {"TIME", "00:15, 00:05 and 00:00", "twelve fifteen _a m twelve oh five _a m and midnight"},
@@ -114,6 +124,10 @@ const ReadingCase kAmerican[] = {
      "nine hundred to seventeen hundred oh nine hundred to seventeen hundred oh eight hundred to twenty hundred"},
     {"TIME", "9:30-5:30, 9:00-5:00, open 24/7", "nine thirty to five thirty nine to five open twenty four seven"},
     {"TIME", "9am-5pm", "nine _a m to five p m"},
+    {"CARDINAL", "Phase II, Part IV, Stage III, Level X", "phase two part four stage three level ten"},
+    {"", "Part C, Level D", "part c level d"},
+    {"", "Free Wi-Fi, the Co-op, Hi-Fi", "free wi fi the co op hi fi"},
+    {"", "card, cheque, etc. Then 5th Ave and Mt Pleasant", "card cheque et cetera then fifth avenue and mount pleasant"},
     {"ADDRESS", "1200 Park Ave.", "twelve hundred park avenue"},
     {"ADDRESS", "221 Baker Street", "two twenty one baker street"},
     {"MEASURE", "No. 5, approx. 4 min. walk", "number five approximately four minutes walk"},
@@ -126,8 +140,8 @@ const ReadingCase kAmerican[] = {
     {"", "the 1st and 21st", "the first and twenty first"},
     {"", "in 1984", "in nineteen eighty four"},
     {"", "$5 and $3.50, 50%, 3-5", "five dollars and three dollars fifty cents fifty per cent three to five"},
-    {"", "Henry VIII, Chapter IV", "henry the eighth chapter four"},
-    {"", "St. Mary, Dr. Smith, Mr. and Mrs. Jones, etc.", "saint mary doctor smith mister and missus jones etc"},
+    {"CARDINAL", "Henry VIII, Chapter IV", "henry the eighth chapter four"},
+    {"", "St. Mary, Dr. Smith, Mr. and Mrs. Jones", "saint mary doctor smith mister and missus jones"},
     {"", "-5, well-known, FREE NOW", "minus five well known free now"},
     {"", "ATM NHS GMT", "_a t m n h s g m t"},
     {"", "Press 1 for sales, x to exit.", "press one for sales x to exit"},
@@ -141,6 +155,7 @@ const ReadingCase kBritish[] = {
     {"DATE", "2027-11-05", "the fifth of november twenty twenty seven"},
     {"DATE", "Tue 3/10", "tuesday the third of october"},
     {"VERBATIM", "press # or *", "press hash or star"},
+    {"MONEY", "€4.99, $1.50", "four euros and ninety nine cents one dollar and fifty cents"},
 };
 
 void ExpectReadings(const ReadingCase* cases, size_t count, EnglishLocale locale) {
@@ -191,7 +206,7 @@ TEST(EnglishNormaliser, TextWithNothingToNormaliseIsAnalysedAsFliteAnalysesIt) {
   cst_voice* flite = analysisVoice(false);
   cst_voice* normalised = analysisVoice(true);
   for (const char* text : {"Please hold the line, your call is important to us.", "Press 1 for sales or 2 for support.",
-                           "The 1st and 21st, in 1984, at 9:30 or 17:45.", "Dr. Smith and St. Mary, etc.",
+                           "The 1st and 21st, in 1984, at 9:30 or 17:45.", "Dr. Smith and St. Mary, please.",
                            "Thank you for calling! Goodbye?", "ATM NHS GMT, well-known -5 and 50%"}) {
     EXPECT_EQ(analysis(text, normalised), analysis(text, flite)) << text;
   }
@@ -216,7 +231,7 @@ TEST(EnglishNormaliser, EveryEnglishVoiceReadsThroughIt) {
     ASSERT_TRUE(VoiceRegistry::Get().Find(name, "", &voice).ok());
     std::vector<int16_t> written, words;
     ASSERT_TRUE(voice.backend->Synthesize("Press * to pay £7.25.", &written).ok());
-    ASSERT_TRUE(voice.backend->Synthesize("Press star to pay seven pounds twenty five.", &words).ok());
+    ASSERT_TRUE(voice.backend->Synthesize("Press star to pay seven pounds and twenty five pence.", &words).ok());
     EXPECT_EQ(written, words);
   }
 }
