@@ -200,7 +200,7 @@ bool IsMoney(const Context& context) { return ReadMoneyPhrase(context).valid; }
 
 
 // Pounds are said the British way, and so is any amount in the British
-// locale: "three hundred and twelve pounds and fifty pence".
+// locale: "three hundred and twelve pounds".
 bool IsBritish(const Money& money, EnglishLocale locale) {
   return money.currency == &kCurrencies[0] || locale == EnglishLocale::Britain;
 }
@@ -262,10 +262,13 @@ void SayAmount(const Money& money, bool singular, EnglishLocale locale, const Cu
   }
   SayCurrency(money, code, IsOne(whole) || singular, words);
   if (cents == 0) return;
-  if (british) words->Add("and");
+  // A price is "two pounds fifty"; a sum past a hundred names its pence:
+  // "two hundred and twelve pounds and fifty pence".
+  bool namesPence = british && (whole.size() > 9 || Value(whole) >= 100);
+  if (namesPence) words->Add("and");
   words->Number(centDigits);
   // -$3.50 as Flite says $3.50: "three dollars fifty cents".
-  if (currency.onlySmall || british) words->Add(cents == 1 ? currency.oneSmall : currency.manySmall);
+  if (currency.onlySmall || namesPence) words->Add(cents == 1 ? currency.oneSmall : currency.manySmall);
 }
 
 void SayMoney(const Context& context, Words* words) {
