@@ -521,23 +521,43 @@ INSTANTIATE_TEST_SUITE_P(Tables, ShardTable, testing::ValuesIn(kTables),
                          [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
 
 // A table's run stopped by SIGTERM in its second shard: the manifest lists
-// the first shard's files, true to their bytes, so that a plain speechbatch
-// --update finishes the run with one run's files.
-TEST_F(ShardTest, AStoppedTableRunLeavesAManifestThatUpdateFinishes) {
+// the first shard's files, true to their bytes, and either the printed
+// --resume or a plain speechbatch --update finishes the run with one run's
+// files.
+enum class Finisher { PrintedResume, PlainUpdate };
+
+class ShardStoppedTable : public ShardTest, public testing::WithParamInterface<Finisher> {};
+
+TEST_P(ShardStoppedTable, LeavesATrueManifestAndIsFinished) {
   PrepareTable(kTables[0]);
+  const std::string stalled = work_.File("stalled");
   WriteScript("bin/speechbatch", "for last; do :; done\n"
-                                 "if [ \"$last\" = shard.001 ]; then : >'" + work_.File("stalled") +
-                                     "'; exec sleep 600; fi\n"
-                                     "exec '" + std::string(SPEECHBATCH_PATH) + "' \"$@\"\n");
-  const ProgramRun stopped = Shell(work_, "PROGRAM=\"$PWD/bin/speechbatch\"\n" + TableCommand(":") + " 2>shard.err & shard=$!\n" +
-                                              kUntilStalled + "kill -TERM $shard; wait $shard; echo $?\n" +
-                                              "cd out && jq -r '.files[].file' speechbatch.json | LC_ALL=C sort\n");
+                                 "if [ \"$last\" = shard.001 ] && [ ! -e '" + stalled + "' ]; then\n"
+                                 "  : >'" + stalled + "'; exec sleep 600\n"
+                                 "fi\n"
+                                 "exec '" + std::string(SPEECHBATCH_PATH) + "' \"$@\"\n");
+  const ProgramRun stopped =
+      Shell(work_, "PROGRAM=\"$PWD/bin/speechbatch\"\n" + TableCommand(":") + " 2>shard.err & shard=$!\n" +
+                       kUntilStalled + "kill -TERM $shard; wait $shard; echo $?\n" +
+                       "cd out && jq -r '.files[].file' speechbatch.json | LC_ALL=C sort\n");
   EXPECT_EQ(stopped.out, "143\nmenu/hours.wav\nwelcome.wav\n") << stopped.err << work_.Read("shard.err");
-  ASSERT_EQ(Shell(work_, std::string("\"$SB\"") + kTableSettings + "-u -o out " + table_.file).status, 0);
-  // What the stopped run keeps for its --resume is hidden.
-  ASSERT_EQ(Shell(work_, "rm -r out/.speechbatch-shard").status, 0);
+  if (GetParam() == Finisher::PrintedResume) {
+    const std::string resume = PrintedResume(work_.Read("shard.err"));
+    ASSERT_NE(resume, "") << work_.Read("shard.err");
+    const ProgramRun resumed = Shell(work_, resume);
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+  } else {
+    ASSERT_EQ(Shell(work_, std::string("\"$SB\"") + kTableSettings + "-u -o out " + table_.file).status, 0);
+    // What the stopped run keeps for its --resume is hidden.
+    ASSERT_EQ(Shell(work_, "rm -r out/.speechbatch-shard").status, 0);
+  }
   ExpectEveryRowsFile();
 }
+
+INSTANTIATE_TEST_SUITE_P(Finishers, ShardStoppedTable, testing::Values(Finisher::PrintedResume, Finisher::PlainUpdate),
+                         [](const testing::TestParamInfo<Finisher>& info) {
+                           return info.param == Finisher::PrintedResume ? "PrintedResume" : "PlainUpdate";
+                         });
 
 // What the command refuses before it asks any host: the hosts named here do
 // not exist, and nothing may be written.
