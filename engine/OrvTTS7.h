@@ -53,6 +53,13 @@
  * default action ends the process (but an ignored one), which remove it, put
  * the previous disposition back and raise the signal again.
  *
+ * Faults: when it starts its worker threads, the engine installs handlers for
+ * SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT (but an ignored one). A fault in
+ * a worker, synthesizing a message ahead, stops that worker only: the reads
+ * before the message it struck complete their files, and the read of that
+ * message ends the process with the fault's signal. A fault anywhere else is
+ * handed on to the disposition the signal had.
+ *
  * Existing files: a template destination replaces the numbered files it
  * writes, atomically, where they can be replaced: a symbolic link (dangling or
  * not) is replaced itself; a directory, a file fopen(name, "w") could not

@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <signal.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +12,8 @@
 #include <system_error>
 
 #include "audio/resampler.h"
-#include "synthesis/address_space.h"
+#include "address_space.h"
+#include "synthesis/worker_faults.h"
 #include "guarded_call.h"
 
 namespace orvtts {
@@ -106,6 +108,9 @@ struct PoolState {
 };
 
 namespace {
+
+// How often the writer, waiting for a piece, looks whether a fault struck it.
+constexpr std::chrono::milliseconds kFaultLookInterval(50);
 
 // Sets *start to the start of samples' resampling from inRate to outRate,
 // drained too where end says the signal is likely to end with them, or
@@ -224,8 +229,13 @@ void PoolState::Work() {
     lock.unlock();
     std::vector<int16_t> samples;
     ResampledStart resampled;
-    Status status = RenderInWorker(*message->voice_, piece->words, resampledRate,
-                                   task.piece + 1 == message->pieces_.size(), &samples, &resampled);
+    Status status;
+    {
+      FaultScope faultsStopHere(piece);
+      status = RenderInWorker(*message->voice_, piece->words, resampledRate,
+                              task.piece + 1 == message->pieces_.size(), &samples, &resampled);
+    }
+    NoteSynthesisProgress();
     lock.lock();
     piece->status = std::move(status);
     piece->samples = std::move(samples);
@@ -297,6 +307,8 @@ size_t SynthesisPool::peakHeldBytes() const {
 }
 
 SynthesisPool::~SynthesisPool() {
+  // A faulted worker never returns: the process ends as its fault would have.
+  if (const int fault = AnyWorkerFault()) EndWithFault(fault);
   {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->stopping = true;
@@ -312,6 +324,7 @@ SynthesisPool::~SynthesisPool() {
 // would end the process by its default action, and no handler would run.
 void SynthesisPool::StartWorkers(const BackendVoice& voice) {
   workersStarted_ = true;
+  HoldWorkerFaults();
   sigset_t asynchronous;
   sigfillset(&asynchronous);
   for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&asynchronous, fault);
@@ -384,7 +397,12 @@ Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
     std::unique_lock<std::mutex> lock(state_->mutex);
     bool ownTurn = piece.state == SpokenMessage::PieceState::Waiting;
     if (!ownTurn) {
-      state_->pieceDone.wait(lock, [&] { return piece.state == SpokenMessage::PieceState::Done; });
+      // A worker's fault never marks its piece done: the writer looks for
+      // one while it waits, and ends the process on reaching its piece.
+      while (piece.state != SpokenMessage::PieceState::Done) {
+        if (const int fault = FaultThatStruck(&piece)) EndWithFault(fault);
+        state_->pieceDone.wait_for(lock, kFaultLookInterval);
+      }
       status = std::move(piece.status);
       samples = std::move(piece.samples);
       resampled = std::move(piece.resampled);
@@ -395,6 +413,7 @@ Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
     lock.unlock();
     if (ownTurn) status = RenderPiece(voice, piece.words, &samples);
     if (!status.ok()) return status;
+    NoteSynthesisProgress();
     if (samples.empty()) continue;
     written += samples.size();
     // An output that takes a resampling ended ahead over keeps its input, in
