@@ -57,12 +57,17 @@ class BackendVoice {
     lexicon_ = std::move(lexicon);
     lexiconPhonemeInput_ = phonemeInput;
   }
-  // Appends the samples of text to *samples, at the shared loudness. The
-  // text holds no control characters but line ends and tabs.
+  // text as the user's lexicon has the voice say it: before it is cut into
+  // what the voice speaks at once, so that a long respelling is cut too.
+  std::string Respelled(const std::string& text) const {
+    return lexicon_ == nullptr ? text : lexicon_->Apply(text);
+  }
+  // Appends the samples of text (Respelled already) to *samples, at the
+  // shared loudness. The text holds no control characters but line ends and
+  // tabs.
   Status Synthesize(const std::string& text, std::vector<int16_t>* samples) const {
     size_t start = samples->size();
-    Status status = lexicon_ == nullptr || lexicon_->empty() ? SynthesizeAtNativeLevel(text, samples)
-                                                             : SynthesizeAtNativeLevel(lexicon_->Apply(text), samples);
+    Status status = SynthesizeAtNativeLevel(text, samples);
     gain_.Apply(samples->data() + start, samples->size() - start);
     return status;
   }
