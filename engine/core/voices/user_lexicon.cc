@@ -66,9 +66,9 @@ Status PrepareLexicon(std::vector<LexiconEntry> entries, std::vector<PreparedEnt
     if (!entry.ipa.empty()) {
       std::string unknown;
       if (SaysEnglish(entry)) {
-        if (!IpaToFlitePhones(entry.ipa, &made.flitePhones, &unknown)) {
-          return UnknownPhone(entry, unknown, "the English voices");
-        }
+        std::vector<std::string> phones;
+        if (!IpaToFlitePhones(entry.ipa, &phones, &unknown)) return UnknownPhone(entry, unknown, "the English voices");
+        for (const std::string& phone : phones) made.flitePhones += (made.flitePhones.empty() ? "" : " ") + phone;
         made.fliteWord = NextFliteLexiconWord(&fliteSerial);
       }
       std::string phonemes;
@@ -84,7 +84,7 @@ Status PrepareLexicon(std::vector<LexiconEntry> entries, std::vector<PreparedEnt
 }
 
 void AddToFliteLexicon(const std::vector<PreparedEntry>& prepared) {
-  std::vector<std::pair<std::string, std::vector<std::string>>> words;
+  std::vector<std::pair<std::string, std::string>> words;
   for (const PreparedEntry& made : prepared) {
     if (!made.fliteWord.empty()) words.emplace_back(made.fliteWord, made.flitePhones);
   }

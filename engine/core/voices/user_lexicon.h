@@ -30,7 +30,7 @@ namespace orvtts {
 // An entry with its phones in each phone set that says it.
 struct PreparedEntry {
   LexiconEntry entry;
-  std::vector<std::string> flitePhones;  // for the English voices; empty for an alias or another language
+  std::string flitePhones;               // for the English voices ("iy1 b ey1"); empty for an alias or another language
   std::string fliteWord;                 // the word that says those phones
   std::string espeakInput;               // for eSpeak NG's voices, as "[[phonemes]]"; empty for an alias
 };

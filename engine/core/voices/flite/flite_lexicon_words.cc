@@ -51,7 +51,7 @@ bool SerialOf(const char* word, size_t* serial) {
 }
 
 struct LexiconWords {
-  std::vector<std::vector<std::string>> phones;  // by serial
+  std::vector<std::string> phones;  // by serial, separated by blanks
   cst_lts_rules* rules = nullptr;                 // cmulex's own
 };
 
@@ -65,8 +65,14 @@ cst_val* PhonesOrRules(const cst_lexicon*, const char* word, const char*, const 
   size_t serial = 0;
   if (SerialOf(word, &serial) && serial < words.phones.size() && !words.phones[serial].empty()) {
     cst_val* phones = nullptr;
-    const std::vector<std::string>& own = words.phones[serial];
-    for (auto phone = own.rbegin(); phone != own.rend(); ++phone) phones = cons_val(string_val(phone->c_str()), phones);
+    const std::string& own = words.phones[serial];
+    size_t end = own.size();
+    while (end > 0) {
+      size_t start = own.rfind(' ', end - 1);
+      start = start == std::string::npos ? 0 : start + 1;
+      phones = cons_val(string_val(own.substr(start, end - start).c_str()), phones);
+      end = start > 0 ? start - 1 : 0;
+    }
     return phones;
   }
   return lts_apply(word, "", words.rules);
@@ -82,7 +88,7 @@ std::string NextFliteLexiconWord(size_t* serial) {
   }
 }
 
-void SayFliteLexiconWords(const std::vector<std::pair<std::string, std::vector<std::string>>>& words) {
+void SayFliteLexiconWords(const std::vector<std::pair<std::string, std::string>>& words) {
   LexiconWords& table = TheWords();
   cst_lexicon* lexicon = cmu_lex_init();
   if (lexicon->lts_function != PhonesOrRules) table.rules = lexicon->lts_rule_set;

@@ -22,10 +22,10 @@ namespace orvtts {
 // it, the next that suits; *serial is left past it.
 std::string NextFliteLexiconWord(size_t* serial);
 
-// From now on, each word (as NextFliteLexiconWord gave it) says its phones
-// ("iy1", "b", "ey1"), and no other word is ours. Call before any synthesis:
-// the Flite voices read them from every thread.
-void SayFliteLexiconWords(const std::vector<std::pair<std::string, std::vector<std::string>>>& words);
+// From now on, each word (as NextFliteLexiconWord gave it) says its phones,
+// separated by blanks ("iy1 b ey1"), and no other word is ours. Call before
+// any synthesis: the Flite voices read them from every thread.
+void SayFliteLexiconWords(const std::vector<std::pair<std::string, std::string>>& words);
 
 }  // namespace orvtts
 
