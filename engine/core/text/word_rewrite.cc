@@ -44,7 +44,11 @@ void WordRewrite::Add(const std::string& word, bool matchCase, const std::string
   size_t at = 0;
   while (at < word.size()) added.folded += Folded(Next(word, &at), matchCase);
   if (added.folded.empty()) return;
-  if (words_ == nullptr) words_ = std::make_shared<Words>();
+  if (words_ == nullptr) {
+    words_ = std::make_shared<Words>();
+  } else if (words_.use_count() > 1) {
+    words_ = std::make_shared<Words>(*words_);  // the other rewrites keep their words
+  }
   // Keyed by the folded leading word even when case must match: the
   // comparison then tells cases apart.
   std::u32string key;

@@ -16,16 +16,17 @@ namespace orvtts {
 
 class WordRewrite {
  public:
-  // Where several words match at one place, the first added wins. Every
-  // word is added before the rewrite is applied or said otherwise.
+  // Where several words match at one place, the first added wins.
   void Add(const std::string& word, bool matchCase, const std::string& replacement);
   bool empty() const { return words_ == nullptr || words_->words.empty(); }
   // text with every match replaced; text itself where nothing matches. One
   // look-up a word of text, however many words were added.
   std::string Apply(const std::string& text) const;
   // The same words said otherwise: the i-th word added as *replacements[i],
-  // or not at all where that is null (a word after it may match there). The
-  // words are shared, not copied; the strings must outlive the rewrite.
+  // or not at all where that is null (a word after it may match there);
+  // words added later as they were added. The words are shared, not copied,
+  // until one of the rewrites adds more; the strings must outlive the
+  // rewrite.
   WordRewrite Saying(std::vector<const std::string*> replacements) const;
 
  private:
@@ -43,10 +44,10 @@ class WordRewrite {
     bool anyLedByAMark = false;             // a word starts with neither a letter nor a digit
   };
   const std::string* ReplacementOf(uint32_t index) const {
-    return said_.empty() ? &words_->replacements[index] : said_[index];
+    return index < said_.size() ? said_[index] : &words_->replacements[index];
   }
   std::shared_ptr<Words> words_;
-  std::vector<const std::string*> said_;  // empty: as added
+  std::vector<const std::string*> said_;  // of the first words; the others as added
 };
 
 }  // namespace orvtts

@@ -51,6 +51,9 @@ TEST(WordRewrite, SaysTheSameWordsOtherwiseWhereAskedAndSkipsTheUnsaid) {
   const WordRewrite said = rewrite.Saying({nullptr, &other, nullptr});
   EXPECT_EQ(said.Apply("New York on eBay"), "other York on eBay");
   EXPECT_EQ(rewrite.Apply("New York on eBay"), "first on ee bay");
+  rewrite.Add("on", false, "upon");  // a word added later is the adding rewrite's alone
+  EXPECT_EQ(rewrite.Apply("New York on eBay"), "first upon ee bay");
+  EXPECT_EQ(said.Apply("New York on eBay"), "other York on eBay");
 }
 
 }  // namespace
