@@ -30,7 +30,9 @@
  *   rather than sharing one. cst_errmsg keeps Flite's messages for the read that
  *   caused them (a caller that uses Flite itself sees none printed), and
  *   __longjmp_chk passes every jump on to the C library but Flite's error
- *   jump, which goes back to the read that failed.
+ *   jump, which goes back to the read that failed. It defines Flite's
+ *   cst_spamf0 as well, which moves the pitch of the engine's own styled
+ *   text and passes every other call on to Flite's.
  * - ttsAnnounce and ttsGetSynthesisThreads are this engine's own additions. A
  *   caller that knows what it will read next may announce it, so that it is
  *   synthesized ahead. It is a hint; a read that was not announced, or whose
@@ -41,15 +43,23 @@
  *
  * Files are complete or absent: a file destination is written into an unnamed
  * file in the same directory (O_TMPFILE), which gets its name only when the
- * destination is completed. A failed read, a replaced destination,
+ * destination is completed, and only once its data are on the disk (fdatasync;
+ * ORVTTS_DURABLE=0 in the environment skips that wait), so that a power cut
+ * leaves it whole or absent too. A failed read, a replaced destination,
  * ttsDeleteSession, a signal, even SIGKILL, leave neither a partial nor a
  * temporary file (only SIGKILL or a power cut in the instant an existing file
- * is being replaced can leave a hidden ".<name>.XXXXXX"). Where the file
- * system offers no unnamed files, a hidden named one (".<name>.XXXXXX") takes
- * its place; while one exists the engine installs process-wide handlers for
- * every signal whose default action ends the process (but an ignored one),
- * which remove it, put the previous disposition back and raise the signal
- * again.
+ * is being replaced can leave a hidden ".<name>.XXXXXX"). Where the file system
+ * offers no unnamed files, a hidden named one (".<name>.XXXXXX") takes its
+ * place; while one exists the engine installs process-wide handlers for every
+ * signal whose default action ends the process (but an ignored one), which
+ * remove it, put the previous disposition back and raise the signal again.
+ *
+ * Faults: when it starts its worker threads, the engine installs handlers for
+ * SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT (but an ignored one). A fault in
+ * a worker, synthesizing a message ahead, stops that worker only: the reads
+ * before the message it struck complete their files, and the read of that
+ * message ends the process with the fault's signal. A fault anywhere else is
+ * handed on to the disposition the signal had.
  *
  * Existing files: a file destination whose first read names a text file
  * (TTS6_INPUT_FILE) replaces an existing file of its name, atomically, if
@@ -141,7 +151,9 @@ TTS6Status ttsNewInstance(TTS6Instance* instance, const void* reserved1, const v
  * sampleRate (8000 or 16000) in coding (a TTS6_CODING_* text). Every later
  * read of the instance speaks with it. Opening another voice replaces it.
  * A voice whose data cannot be read (the HTS voice file) fails here with
- * TTS6_E_SYNTHESIS. */
+ * TTS6_E_SYNTHESIS; a lexicon of ORVTTS_LEXICON that is missing, unreadable
+ * or holds an error, with TTS6_E_LEXICON and a message naming the file, the
+ * line and the reason. */
 TTS6Status ttsNewVoice(TTS6Voice* voice, TTS6Instance instance, const char* voiceName,
                        uint32_t sampleRate, const char* coding);
 

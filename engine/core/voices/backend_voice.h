@@ -6,13 +6,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "voices/loudness.h"
+#include "voices/span_gain.h"
 #include "status.h"
+#include "text/styled_run.h"
 #include "text/word_rewrite.h"
 
 namespace orvtts {
@@ -57,8 +60,9 @@ class BackendVoice {
     lexicon_ = std::move(lexicon);
     lexiconPhonemeInput_ = phonemeInput;
   }
-  // text as the user's lexicon has the voice say it: before it is cut into
-  // what the voice speaks at once, so that a long respelling is cut too.
+  // text as the user's lexicon has the voice say it (itself without one):
+  // before it is cut into what the voice speaks at once, so that a long
+  // respelling is cut too.
   std::string Respelled(const std::string& text) const {
     return lexicon_ == nullptr ? text : lexicon_->Apply(text);
   }
@@ -71,11 +75,49 @@ class BackendVoice {
     gain_.Apply(samples->data() + start, samples->size() - start);
     return status;
   }
+  // Appends the samples of the runs said as ONE utterance (a run does not
+  // change how its neighbours' words are read), at the shared loudness; the
+  // lexicon respells the Text runs. Runs all Text with the default Prosody
+  // give exactly Synthesize(Respelled(their concatenation)).
+  Status SynthesizeRuns(const std::vector<StyledRun>& runs, std::vector<int16_t>* samples) const {
+    bool plain = true;
+    for (const StyledRun& run : runs) plain = plain && run.kind == RunKind::Text && run.prosody == Prosody{};
+    if (plain) {
+      std::string text;
+      for (const StyledRun& run : runs) text += run.text;
+      return Synthesize(Respelled(text), samples);
+    }
+    size_t start = samples->size();
+    std::vector<GainSpan> volumes;
+    Status status = SynthesizeRunsAtNativeLevel(runs, samples, &volumes);
+    bool louder = false;
+    for (const GainSpan& volume : volumes) louder = louder || volume.db != 0.0;
+    if (!louder) {
+      gain_.Apply(samples->data() + start, samples->size() - start);
+      return status;
+    }
+    // The runs' volumes and the shared loudness in one gain, held once at
+    // the 16-bit range.
+    for (GainSpan& volume : volumes) volume.db += gain_.decibels();
+    volumes.back().end = std::numeric_limits<size_t>::max();
+    ApplySpanGains(volumes, sampleRate(), samples->data() + start, samples->size() - start);
+    return status;
+  }
 
  protected:
   bool lexiconPhonemeInput() const { return lexiconPhonemeInput_; }
   // The backend's own samples, at the level it speaks at.
   virtual Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const = 0;
+  // The backend's own samples for runs that are not all plain, and where
+  // the runs' volumes lie in them (*volumes, spans from the first sample
+  // appended), which SynthesizeRuns applies with the shared loudness. A
+  // backend that says no styles says the runs' text plainly.
+  virtual Status SynthesizeRunsAtNativeLevel(const std::vector<StyledRun>& runs, std::vector<int16_t>* samples,
+                                             std::vector<GainSpan>* /*volumes*/) const {
+    std::string text;
+    for (const StyledRun& run : runs) text += run.text;
+    return SynthesizeAtNativeLevel(Respelled(text), samples);
+  }
 
  private:
   std::string name_;

@@ -75,6 +75,12 @@ Status PrepareLexicon(std::vector<LexiconEntry> entries, std::vector<PreparedEnt
       if (!IpaToEspeakPhonemes(entry.ipa, &phonemes, &unknown)) {
         return UnknownPhone(entry, unknown, "eSpeak NG's voices");
       }
+      if (!FitsOnePhonemeWord(phonemes)) {
+        return LexiconFailure(entry.file, entry.line,
+                              "the phones of " + Quoted(entry.grapheme) + " are too long for eSpeak NG's voices (" +
+                                  std::to_string(phonemes.size()) + " bytes of phonemes, at most " +
+                                  std::to_string(kMaxEspeakPhonemeWordBytes) + ")");
+      }
       made.espeakInput = "[[" + phonemes + "]]";
     }
     made.entry = std::move(entry);

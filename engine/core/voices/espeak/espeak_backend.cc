@@ -8,7 +8,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
+#include "address_space.h"
+#include "voices/espeak/espeak_phonemes.h"
+#include "voices/espeak/espeak_styled_text.h"
 #include "voices/espeak/espeak_text_rewrite.h"
 #include "voices/espeak/espeak_voice_copy.h"
 #include "voices/fixed_random_sequence.h"
@@ -43,11 +48,22 @@ bool ReadWhole(const std::string& path, std::string* contents) {
   return true;
 }
 
+// Where a styled synthesis keeps its word events; null while none is
+// speaking. eSpeak NG speaks in one thread.
+std::vector<espeak_EVENT>* wordEvents = nullptr;
+
 int CollectSamples(short* wav, int count, espeak_EVENT* events) {
   auto* samples = static_cast<std::vector<int16_t>*>(events->user_data);
   if (wav != nullptr && count > 0 && samples != nullptr) samples->insert(samples->end(), wav, wav + count);
+  for (const espeak_EVENT* event = events; wordEvents != nullptr && event->type != espeakEVENT_LIST_TERMINATED;
+       ++event) {
+    if (event->type == espeakEVENT_WORD) wordEvents->push_back(*event);
+  }
   return 0;
 }
+
+// What eSpeak NG's start loads: its phoneme data and tables.
+constexpr size_t kEspeakTablesBytes = 1024 * 1024;
 
 // The voice eSpeak NG currently holds; eSpeak NG itself is process-wide.
 const std::string* currentVoice = nullptr;
@@ -63,6 +79,43 @@ class EspeakVoice : public BackendVoice {
 
  protected:
   Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
+    const std::string said = RewriteForEspeak(name(), text);
+    // The user's lexicon says some words as phonemes, [[...]].
+    return Say(said, lexiconPhonemeInput() && said.find("[[") != std::string::npos, samples);
+  }
+
+  // The runs as text of the engine's own, then eSpeak NG as it was before:
+  // the embedded commands leave their values in force, so its parameters
+  // are set back and the voice is loaded again before the next text. Each
+  // word's volume lies from its start to the next word's.
+  Status SynthesizeRunsAtNativeLevel(const std::vector<StyledRun>& runs, std::vector<int16_t>* samples,
+                                     std::vector<GainSpan>* volumes) const override {
+    EspeakStyledText styled;
+    Status status = MakeEspeakStyledText(
+        runs, [this](const std::string& text) { return RewriteForEspeak(name(), Respelled(text)); }, &styled);
+    if (!status.ok()) return status;
+    const espeak_PARAMETER kept[] = {espeakRATE, espeakVOLUME, espeakPITCH, espeakRANGE};
+    int values[std::size(kept)];
+    for (size_t i = 0; i < std::size(kept); ++i) values[i] = espeak_GetParameter(kept[i], 1);
+    std::vector<espeak_EVENT> words;
+    wordEvents = &words;
+    status = Say(styled.text, true, samples);
+    wordEvents = nullptr;
+    for (size_t i = 0; i < std::size(kept); ++i) espeak_SetParameter(kept[i], values[i], 0);
+    currentVoice = nullptr;
+    constexpr size_t kToTheEnd = std::numeric_limits<size_t>::max();
+    volumes->push_back({kToTheEnd, 0.0});
+    for (const espeak_EVENT& word : words) {
+      const double db = EspeakVolumeAt(styled, word.text_position > 0 ? word.text_position - 1 : 0);
+      if (db == volumes->back().db) continue;
+      volumes->back().end = word.sample > 0 ? static_cast<size_t>(word.sample) : 0;
+      volumes->push_back({kToTheEnd, db});
+    }
+    return status;
+  }
+
+ private:
+  Status Say(const std::string& text, bool phonemeInput, std::vector<int16_t>* samples) const {
     StderrCapture espeaksOwnMessages;
     FixedRandomSequence sameNoiseEveryTime;
     if (currentVoice != &identifier_) {
@@ -73,17 +126,15 @@ class EspeakVoice : public BackendVoice {
       }
       currentVoice = &identifier_;
     }
-    const std::string said = RewriteForEspeak(name(), text);
-    // The user's lexicon says some words as phonemes, [[...]].
-    unsigned int flags = espeakCHARS_UTF8;
-    if (lexiconPhonemeInput() && said.find("[[") != std::string::npos) flags |= espeakPHONEMES;
+    // Phoneme input ([[...]]) must be words that eSpeak NG holds.
+    const std::string said = phonemeInput ? SplitLongPhonemeWords(text) : text;
+    const unsigned int flags = espeakCHARS_UTF8 | (phonemeInput ? espeakPHONEMES : 0);
     espeak_ERROR result = espeak_Synth(said.c_str(), said.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, samples);
     ClearPrePauses(said);
     if (result != EE_OK) return Fail("synthesis failed", espeaksOwnMessages.Text());
     return Status::Ok();
   }
 
- private:
   // Three things in eSpeak NG run on from one text to the next, and the same
   // text would not give the same samples twice:
   // - the pitch "flutter", whose phase is never reset: turned off;
@@ -157,6 +208,14 @@ Status LoadEspeakVoices(EspeakVoices* loaded) {
   struct stat data;
   if (::stat(ORVTTS_ESPEAK_DATA, &data) != 0 || !S_ISDIR(data.st_mode)) {
     return failed("no voice data in \"" ORVTTS_ESPEAK_DATA "\"");
+  }
+  // eSpeak NG starts a thread of its own and asserts that it started (an
+  // abort, not a failure), and loads its phoneme tables: it is not started
+  // without the room for both.
+  const size_t needed = NewThreadStackBytes() + kEspeakTablesBytes;
+  if (!AddressSpaceHolds(needed)) {
+    return Status::Fail(ErrorCode::NoMemory, "out of memory: starting eSpeak NG needs about " +
+                                                 std::to_string(needed / (1024 * 1024)) + " MiB");
   }
   espeak_ng_InitializePath(ORVTTS_ESPEAK_DATA);
   espeak_ng_ERROR_CONTEXT context = nullptr;

@@ -8,6 +8,7 @@
 #include "voices/flite/english_normaliser.h"
 #include "voices/flite/flite_error_interposition.h"
 #include "voices/flite/flite_undeclared.h"
+#include "voices/flite/punctuation_runs.h"
 
 namespace orvtts {
 namespace {
@@ -89,15 +90,17 @@ cst_voice* AnalysisVoice() {
 
 // Flite ends the process on an internal error unless it is guarded; guarded,
 // it jumps back and the analysis fails instead.
-bool AnalyseGuarded(cst_utterance* utterance, cst_voice* voice) {
+bool AnalyseGuarded(cst_utterance* utterance, cst_voice* voice, const FliteStyledText* styled) {
   struct Call {
     cst_utterance* utterance;
     cst_voice* voice;
-  } call{utterance, voice};
+    const FliteStyledText* styled;
+  } call{utterance, voice, styled};
   return CallFliteGuarded(
       [](void* context) {
         Call* c = static_cast<Call*>(context);
         utt_init(c->utterance, c->voice);
+        if (c->styled != nullptr) MarkStyledTokens(c->utterance, *c->styled);
         apply_synth_method(c->utterance, kAnalysis);
       },
       &call);
@@ -110,11 +113,14 @@ constexpr int kMaxSentenceTokens = 500;
 // when it speaks a whole text; each holds its tokens in a Token relation.
 std::vector<Utterance> SentencesOf(const std::string& text, cst_voice* voice, EnglishLocale locale) {
   const cst_features* features = voice->features;
-  cst_tokenstream* tokens = ts_open_string(text.c_str(),
+  const char* postpunctuation =
+      get_param_string(features, "text_postpunctuation", cst_ts_default_postpunctuationsymbols);
+  std::string bounded;
+  cst_tokenstream* tokens = ts_open_string(FliteTokenizable(text, postpunctuation, &bounded),
                                            get_param_string(features, "text_whitespace", nullptr),
                                            get_param_string(features, "text_singlecharsymbols", nullptr),
                                            get_param_string(features, "text_prepunctuation", nullptr),
-                                           get_param_string(features, "text_postpunctuation", nullptr));
+                                           postpunctuation);
   std::vector<Utterance> sentences;
   if (tokens == nullptr) return sentences;
   cst_breakfunc breaksHere = default_utt_break;
@@ -136,6 +142,7 @@ std::vector<Utterance> SentencesOf(const std::string& text, cst_voice* voice, En
     item_set_string(item, "whitespace", tokens->whitespace);
     item_set_string(item, "prepunctuation", tokens->prepunctuation);
     item_set_string(item, "punc", tokens->postpunctuation);
+    item_set_int(item, "file_pos", tokens->file_pos);
     ++count;
   }
   ts_close(tokens);
@@ -144,15 +151,14 @@ std::vector<Utterance> SentencesOf(const std::string& text, cst_voice* voice, En
 
 std::mutex analysing;
 
-}  // namespace
-
-Status AnalyseEnglish(const std::string& text, std::vector<Utterance>* sentences, EnglishLocale locale) {
+Status Analyse(const std::string& text, std::vector<Utterance>* sentences, EnglishLocale locale,
+               const FliteStyledText* styled) {
   std::lock_guard<std::mutex> oneAtATime(analysing);
   FliteMessages flitesOwnMessages;
   cst_voice* voice = AnalysisVoice();
   *sentences = SentencesOf(text, voice, locale);
   for (Utterance& sentence : *sentences) {
-    if (!AnalyseGuarded(sentence.get(), voice)) {
+    if (!AnalyseGuarded(sentence.get(), voice, styled)) {
       sentences->clear();
       std::string reason = flitesOwnMessages.Text();
       return Status::Fail(flitesOwnMessages.FailureCode(), "the English front end failed to analyse the text" +
@@ -160,6 +166,16 @@ Status AnalyseEnglish(const std::string& text, std::vector<Utterance>* sentences
     }
   }
   return Status::Ok();
+}
+
+}  // namespace
+
+Status AnalyseEnglish(const std::string& text, std::vector<Utterance>* sentences, EnglishLocale locale) {
+  return Analyse(text, sentences, locale, nullptr);
+}
+
+Status AnalyseStyledEnglish(const FliteStyledText& styled, std::vector<Utterance>* sentences) {
+  return Analyse(styled.text, sentences, EnglishLocale::UnitedStates, &styled);
 }
 
 }  // namespace orvtts
