@@ -99,6 +99,28 @@ TEST(Gen7EndToEnd, LexiconChangesItsWordsOnly) {
   }
 }
 
+// A region's entry is said by the voices of that region only.
+TEST(Gen7EndToEnd, ARegionsLexiconEntryIsSaidByThatRegionsVoicesOnly) {
+  TempDir work;
+  work.Write("gb.txt", "en-GB: Nguyen = win\n");
+  work.Write("us.txt", "en-US: Nguyen = win\n");
+  struct Case {
+    const char* voice;
+    bool saysBritish;
+  };
+  const Case cases[] = {{"kal16", false}, {"slt-hts", false}, {"en-us", false}, {"en-gb", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.voice);
+    const std::string text = "Ask Nguyen\n";
+    TempDir plain, british, american;
+    ASSERT_EQ(RunReal(plain, {"-q", "-v", c.voice}, text).status, 0);
+    ASSERT_EQ(RunReal(british, {"-q", "-v", c.voice}, text, {"ORVTTS_LEXICON=" + work.File("gb.txt")}).status, 0);
+    ASSERT_EQ(RunReal(american, {"-q", "-v", c.voice}, text, {"ORVTTS_LEXICON=" + work.File("us.txt")}).status, 0);
+    EXPECT_EQ(british.Read("Ask Nguyen.wav") != plain.Read("Ask Nguyen.wav"), c.saysBritish);
+    EXPECT_EQ(american.Read("Ask Nguyen.wav") != plain.Read("Ask Nguyen.wav"), !c.saysBritish);
+  }
+}
+
 // With phonemes in the lexicon eSpeak NG reads a message's own [[...]] as
 // phonemes too: the longest a line holds, one word, crashed it.
 TEST(Gen7EndToEnd, AMessagesLongestPhonemeWordIsSpoken) {

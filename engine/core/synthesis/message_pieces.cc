@@ -35,9 +35,18 @@ size_t PieceLength(std::string_view text) {
   return cut;
 }
 
-// Cuts a passage, which holds blanks but no line ends; the pause follows its
-// last piece.
-void CutPassage(std::string_view passage, int pauseAfterMs, std::vector<MessagePiece>* pieces) {
+// Cuts a passage, which holds blanks but no line ends, respelled for voice
+// where there is one; the pause follows its last piece. Plain punctuation
+// first, as the lexicon's words are written with it.
+void CutPassage(std::string_view written, int pauseAfterMs, const BackendVoice* voice,
+                std::vector<MessagePiece>* pieces) {
+  std::string respelled;
+  if (voice != nullptr) {
+    std::string plain;
+    respelled = voice->Respelled(PlainPunctuation(written, &plain) ? plain : std::string(written));
+    written = respelled;
+  }
+  std::string_view passage = written;
   while (!passage.empty()) {
     size_t length = PieceLength(passage);
     std::string piece(passage.substr(0, length));
@@ -60,11 +69,11 @@ void AppendSilence(const BackendVoice& voice, int ms, std::vector<int16_t>* samp
 
 }  // namespace
 
-std::vector<MessagePiece> CutIntoPieces(const std::string& text, ReadStyle style) {
+std::vector<MessagePiece> CutIntoPieces(const std::string& text, ReadStyle style, const BackendVoice* voice) {
   std::vector<MessagePiece> pieces;
   if (style == ReadStyle::Flowing) {
     std::string passage = WithBlanksAsSpaces(text);
-    if (!IsBlankText(passage)) CutPassage(passage, 0, &pieces);
+    if (!IsBlankText(passage)) CutPassage(passage, 0, voice, &pieces);
     return pieces;
   }
   std::string_view rest = text;
@@ -72,7 +81,7 @@ std::vector<MessagePiece> CutIntoPieces(const std::string& text, ReadStyle style
     size_t end = rest.find('\n');
     std::string line = WithBlanksAsSpaces(rest.substr(0, end));
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    if (!IsBlankText(line)) CutPassage(line, kLinePauseMs, &pieces);
+    if (!IsBlankText(line)) CutPassage(line, kLinePauseMs, voice, &pieces);
   }
   return pieces;
 }

@@ -33,8 +33,10 @@ struct MessagePiece {
 };
 
 // The pieces of text (UTF-8, as text_decoding gives it), in speaking order;
-// none for a text of blanks only.
-std::vector<MessagePiece> CutIntoPieces(const std::string& text, ReadStyle style);
+// none for a text of blanks only. With a voice, the text is first respelled
+// as its lexicon says (BackendVoice::Respelled), so that no respelling makes
+// a piece longer.
+std::vector<MessagePiece> CutIntoPieces(const std::string& text, ReadStyle style, const BackendVoice* voice = nullptr);
 
 // The sound of one piece at the voice's rate: its speech, then its pause.
 Status RenderPiece(const BackendVoice& voice, const MessagePiece& piece, std::vector<int16_t>* samples);

@@ -258,7 +258,7 @@ void PoolState::Work() {
 SpokenMessage::SpokenMessage(std::shared_ptr<PoolState> pool, const BackendVoice& voice, std::string text,
                              ReadStyle style, int resampleRate)
     : pool_(std::move(pool)), voice_(&voice), text_(std::move(text)), style_(style), resampleRate_(resampleRate) {
-  for (MessagePiece& words : CutIntoPieces(text_, style_)) {
+  for (MessagePiece& words : CutIntoPieces(text_, style_, voice_)) {
     pieces_.emplace_back();
     pieces_.back().words = std::move(words);
   }

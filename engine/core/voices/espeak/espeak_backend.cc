@@ -94,7 +94,7 @@ class EspeakVoice : public BackendVoice {
                                      std::vector<GainSpan>* volumes) const override {
     EspeakStyledText styled;
     Status status = MakeEspeakStyledText(
-        runs, [this](const std::string& text) { return RewriteForEspeak(name(), ApplyLexicon(text)); }, &styled);
+        runs, [this](const std::string& text) { return RewriteForEspeak(name(), Respelled(text)); }, &styled);
     if (!status.ok()) return status;
     const espeak_PARAMETER kept[] = {espeakRATE, espeakVOLUME, espeakPITCH, espeakRANGE};
     int values[std::size(kept)];
