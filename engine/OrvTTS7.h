@@ -129,6 +129,7 @@ typedef struct TTS7ReaderRec* TTS7Reader;
 #define TTS7_E_NAME_TAKEN 27     /* another file took the sound file's name meanwhile: not overwritten */
 #define TTS7_E_LEXICON 28        /* a lexicon named by ORVTTS_LEXICON is missing, unreadable or holds an error */
 #define TTS7_E_NOT_REPLACEABLE 29 /* what is at the sound file's name cannot be replaced */
+#define TTS7_E_MARKUP 30          /* the message's SSML markup is malformed or outside the supported subset */
 
 /* Writes the engine's version text, NUL-terminated and at most
  * TTS7_VERSION_BUFFER_SIZE - 1 characters, into buffer. Needs no reader. */
