@@ -17,6 +17,28 @@
 
 namespace orvtts {
 
+// How a stretch of text is said, relative to the voice's own way (SSML
+// prosody and emphasis).
+struct Prosody {
+  double rate = 1.0;      // 2.0: twice as fast (durations divided by it)
+  double pitch = 1.0;     // fundamental frequency multiplied by it
+  double volumeDb = 0.0;  // gain added, in dB
+  bool operator==(const Prosody&) const = default;
+};
+
+// What a run's text is. Text: words as a user wrote them (the user lexicon
+// and the normaliser apply); Words: words the engine generated (say-as), said
+// as written, the lexicon not applied; Phonemes: IPA, said as those phones
+// (an unknown phone is an error the backend reports).
+enum class RunKind { Text, Words, Phonemes };
+
+// A stretch of one utterance said one way.
+struct StyledRun {
+  std::string text;
+  Prosody prosody;
+  RunKind kind = RunKind::Text;
+};
+
 class BackendVoice {
  public:
   // languages: lower-case codes such as "en-us", the mother tongue first.
@@ -66,11 +88,40 @@ class BackendVoice {
     gain_.Apply(samples->data() + start, samples->size() - start);
     return status;
   }
+  // Appends the samples of the runs said as ONE utterance (a run does not
+  // change how its neighbours' words are read), at the shared loudness. Runs
+  // all Text with the default Prosody give exactly Synthesize(their
+  // concatenation).
+  Status SynthesizeRuns(const std::vector<StyledRun>& runs, std::vector<int16_t>* samples) const {
+    bool plain = true;
+    for (const StyledRun& run : runs) plain = plain && run.kind == RunKind::Text && run.prosody == Prosody{};
+    if (plain) {
+      std::string text;
+      for (const StyledRun& run : runs) text += run.text;
+      return Synthesize(text, samples);
+    }
+    size_t start = samples->size();
+    Status status = SynthesizeRunsAtNativeLevel(runs, samples);
+    gain_.Apply(samples->data() + start, samples->size() - start);
+    return status;
+  }
 
  protected:
   bool lexiconPhonemeInput() const { return lexiconPhonemeInput_; }
   // The backend's own samples, at the level it speaks at.
   virtual Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const = 0;
+  // The backend's own samples for runs that are not all plain. Until a
+  // backend says styles itself, the runs' text is said plainly.
+  virtual Status SynthesizeRunsAtNativeLevel(const std::vector<StyledRun>& runs,
+                                             std::vector<int16_t>* samples) const {
+    std::string text;
+    for (const StyledRun& run : runs) text += run.text;
+    return SynthesizeAtNativeLevel(ApplyLexicon(text), samples);
+  }
+  // text with the user's lexicon applied (itself without one).
+  std::string ApplyLexicon(const std::string& text) const {
+    return lexicon_ == nullptr || lexicon_->empty() ? text : lexicon_->Apply(text);
+  }
 
  private:
   std::string name_;
