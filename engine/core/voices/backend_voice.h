@@ -13,31 +13,10 @@
 
 #include "voices/loudness.h"
 #include "status.h"
+#include "text/styled_run.h"
 #include "text/word_rewrite.h"
 
 namespace orvtts {
-
-// How a stretch of text is said, relative to the voice's own way (SSML
-// prosody and emphasis).
-struct Prosody {
-  double rate = 1.0;      // 2.0: twice as fast (durations divided by it)
-  double pitch = 1.0;     // fundamental frequency multiplied by it
-  double volumeDb = 0.0;  // gain added, in dB
-  bool operator==(const Prosody&) const = default;
-};
-
-// What a run's text is. Text: words as a user wrote them (the user lexicon
-// and the normaliser apply); Words: words the engine generated (say-as), said
-// as written, the lexicon not applied; Phonemes: IPA, said as those phones
-// (an unknown phone is an error the backend reports).
-enum class RunKind { Text, Words, Phonemes };
-
-// A stretch of one utterance said one way.
-struct StyledRun {
-  std::string text;
-  Prosody prosody;
-  RunKind kind = RunKind::Text;
-};
 
 class BackendVoice {
  public:
