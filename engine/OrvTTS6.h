@@ -30,7 +30,9 @@
  *   rather than sharing one. cst_errmsg keeps Flite's messages for the read that
  *   caused them (a caller that uses Flite itself sees none printed), and
  *   __longjmp_chk passes every jump on to the C library but Flite's error
- *   jump, which goes back to the read that failed.
+ *   jump, which goes back to the read that failed. It defines Flite's
+ *   cst_spamf0 as well, which moves the pitch of the engine's own styled
+ *   text and passes every other call on to Flite's.
  * - ttsAnnounce and ttsGetSynthesisThreads are this engine's own additions. A
  *   caller that knows what it will read next may announce it, so that it is
  *   synthesized ahead. It is a hint; a read that was not announced, or whose

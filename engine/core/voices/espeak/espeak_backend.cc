@@ -8,7 +8,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
+#include "voices/espeak/espeak_styled_text.h"
 #include "voices/espeak/espeak_text_rewrite.h"
 #include "voices/espeak/espeak_voice_copy.h"
 #include "voices/fixed_random_sequence.h"
@@ -63,6 +65,31 @@ class EspeakVoice : public BackendVoice {
 
  protected:
   Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
+    const std::string said = RewriteForEspeak(name(), text);
+    // The user's lexicon says some words as phonemes, [[...]].
+    return Say(said, lexiconPhonemeInput() && said.find("[[") != std::string::npos, samples);
+  }
+
+  // The runs as text of the engine's own, then eSpeak NG as it was before:
+  // the embedded commands leave their values in force, so its parameters
+  // are set back and the voice is loaded again before the next text.
+  Status SynthesizeRunsAtNativeLevel(const std::vector<StyledRun>& runs,
+                                     std::vector<int16_t>* samples) const override {
+    std::string said;
+    Status status = MakeEspeakStyledText(
+        runs, [this](const std::string& text) { return RewriteForEspeak(name(), ApplyLexicon(text)); }, &said);
+    if (!status.ok()) return status;
+    const espeak_PARAMETER kept[] = {espeakRATE, espeakVOLUME, espeakPITCH, espeakRANGE};
+    int values[std::size(kept)];
+    for (size_t i = 0; i < std::size(kept); ++i) values[i] = espeak_GetParameter(kept[i], 1);
+    status = Say(said, true, samples);
+    for (size_t i = 0; i < std::size(kept); ++i) espeak_SetParameter(kept[i], values[i], 0);
+    currentVoice = nullptr;
+    return status;
+  }
+
+ private:
+  Status Say(const std::string& said, bool phonemeInput, std::vector<int16_t>* samples) const {
     StderrCapture espeaksOwnMessages;
     FixedRandomSequence sameNoiseEveryTime;
     if (currentVoice != &identifier_) {
@@ -73,17 +100,13 @@ class EspeakVoice : public BackendVoice {
       }
       currentVoice = &identifier_;
     }
-    const std::string said = RewriteForEspeak(name(), text);
-    // The user's lexicon says some words as phonemes, [[...]].
-    unsigned int flags = espeakCHARS_UTF8;
-    if (lexiconPhonemeInput() && said.find("[[") != std::string::npos) flags |= espeakPHONEMES;
+    unsigned int flags = espeakCHARS_UTF8 | (phonemeInput ? espeakPHONEMES : 0);
     espeak_ERROR result = espeak_Synth(said.c_str(), said.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, samples);
     ClearPrePauses(said);
     if (result != EE_OK) return Fail("synthesis failed", espeaksOwnMessages.Text());
     return Status::Ok();
   }
 
- private:
   // Three things in eSpeak NG run on from one text to the next, and the same
   // text would not give the same samples twice:
   // - the pitch "flutter", whose phase is never reset: turned off;

@@ -4,19 +4,73 @@ extern "C" {
 #include <flite/flite_version.h>
 }
 
+#include <limits>
+
 #include "voices/fixed_random_sequence.h"
 #include "voices/flite/english_normaliser.h"
+#include "voices/flite/flite_cg_pitch.h"
 #include "voices/flite/flite_error_interposition.h"
+#include "voices/flite/flite_styled_text.h"
 #include "voices/flite/flite_undeclared.h"
+#include "voices/span_gain.h"
 #include "voices/stderr_capture.h"
 
 namespace orvtts {
 namespace {
 
+// Flite's synthesis of a styled text: its tokens, marked with their runs'
+// ways, then the rest of Flite's text method; on an internal error of Flite,
+// an utterance without a wave or none at all.
+FliteSpoken SynthesizeStyledGuarded(const FliteStyledText& styled, cst_voice* voice, const FliteCgPitch* cgPitch) {
+  struct Call {
+    const FliteStyledText* styled;
+    cst_voice* voice;
+    const FliteCgPitch* cgPitch;
+    FliteSpoken spoken;
+  } call{&styled, voice, cgPitch, {}};
+  CallFliteGuarded(
+      [](void* context) {
+        static const cst_synth_module kTokenizer = {"tokenizer_func", default_tokenization};
+        Call* c = static_cast<Call*>(context);
+        cst_utterance* utterance = new_utterance();
+        c->spoken.utterance = utterance;
+        utt_set_input_text(utterance, c->styled->text.c_str());
+        utt_init(utterance, c->voice);
+        apply_synth_module(utterance, &kTokenizer);
+        MarkStyledTokens(utterance, *c->styled);
+        if (c->cgPitch != nullptr) c->cgPitch->Hook(utterance);
+        if (utt_synth_tokens(utterance) != nullptr) c->spoken.wave = utt_wave(utterance);
+      },
+      &call);
+  return call.spoken;
+}
+
+// The runs' gains over the utterance's segments; a pause between words keeps
+// the voice's level.
+std::vector<GainSpan> SegmentGains(cst_utterance* utterance, const FliteStyledText& styled, int sampleRate) {
+  std::vector<GainSpan> spans;
+  for (cst_item* segment = relation_head(utt_relation(utterance, "Segment")); segment != nullptr;
+       segment = item_next(segment)) {
+    int run = StyledRunOfSegment(segment);
+    double db = run > 0 ? styled.runs[run - 1].prosody.volumeDb : 0.0;
+    size_t end = static_cast<size_t>(item_feat_float(segment, "end") * sampleRate + 0.5);
+    if (!spans.empty() && spans.back().db == db) {
+      spans.back().end = end;
+    } else {
+      spans.push_back({end, db});
+    }
+  }
+  if (!spans.empty()) spans.back().end = std::numeric_limits<size_t>::max();
+  return spans;
+}
+
 class FliteVoice : public BackendVoice {
  public:
   FliteVoice(cst_voice* voice, int sampleRate)
-      : BackendVoice(voice->name, "Flite", {"en-us", "en"}), voice_(voice), sampleRate_(sampleRate) {}
+      : BackendVoice(voice->name, "Flite", {"en-us", "en"}),
+        voice_(voice),
+        sampleRate_(sampleRate),
+        cgPitch_(FliteCgPitch::For(voice)) {}
 
   int sampleRate() const override { return sampleRate_; }
   // Voices are shared read-only; the random numbers, messages and error
@@ -27,7 +81,31 @@ class FliteVoice : public BackendVoice {
   Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
     FliteMessages flitesOwnMessages;
     FixedRandomSequence sameNoiseEveryTime;
-    FliteSpoken spoken = SynthesizeGuarded(text.c_str(), voice_);
+    return Take(SynthesizeGuarded(text.c_str(), voice_), flitesOwnMessages, nullptr, samples);
+  }
+
+  // Each token says its run's way: Flite's duration and F0 models stretch
+  // and move it (the clustergen voices' F0 through their hook), and the
+  // gain goes on its segments' samples.
+  Status SynthesizeRunsAtNativeLevel(const std::vector<StyledRun>& runs,
+                                     std::vector<int16_t>* samples) const override {
+    FliteStyledText styled;
+    Status status = MakeFliteStyledText(
+        runs, [this](const std::string& text) { return ApplyLexicon(text); }, &styled);
+    if (!status.ok()) return status;
+    bool pitch = false;
+    for (const FliteStyledText::Run& run : styled.runs) pitch = pitch || run.prosody.pitch != 1.0;
+    FliteMessages flitesOwnMessages;
+    FixedRandomSequence sameNoiseEveryTime;
+    return Take(SynthesizeStyledGuarded(styled, voice_, pitch ? cgPitch_.get() : nullptr), flitesOwnMessages,
+                &styled, samples);
+  }
+
+ private:
+  // Appends the spoken wave's samples (with the runs' gains where styled
+  // says them) and frees the utterance.
+  Status Take(FliteSpoken spoken, const FliteMessages& flitesOwnMessages, const FliteStyledText* styled,
+              std::vector<int16_t>* samples) const {
     const cst_wave* wave = spoken.wave;
     if (wave == nullptr) {
       if (spoken.utterance != nullptr) delete_utterance(spoken.utterance);
@@ -42,15 +120,20 @@ class FliteVoice : public BackendVoice {
       status = Status::Fail(ErrorCode::Synthesis,
                             "Flite voice \"" + name() + "\" produced an unexpected format");
     } else if (wave->num_samples > 0) {
+      size_t start = samples->size();
       samples->insert(samples->end(), wave->samples, wave->samples + wave->num_samples);
+      if (styled != nullptr) {
+        ApplySpanGains(SegmentGains(spoken.utterance, *styled, sampleRate_), sampleRate_, samples->data() + start,
+                       samples->size() - start);
+      }
     }
     delete_utterance(spoken.utterance);
     return status;
   }
 
- private:
   cst_voice* voice_;
   int sampleRate_;
+  std::unique_ptr<FliteCgPitch> cgPitch_;  // null but for the clustergen voices
 };
 
 struct FliteVoiceEntry {

@@ -89,15 +89,17 @@ cst_voice* AnalysisVoice() {
 
 // Flite ends the process on an internal error unless it is guarded; guarded,
 // it jumps back and the analysis fails instead.
-bool AnalyseGuarded(cst_utterance* utterance, cst_voice* voice) {
+bool AnalyseGuarded(cst_utterance* utterance, cst_voice* voice, const FliteStyledText* styled) {
   struct Call {
     cst_utterance* utterance;
     cst_voice* voice;
-  } call{utterance, voice};
+    const FliteStyledText* styled;
+  } call{utterance, voice, styled};
   return CallFliteGuarded(
       [](void* context) {
         Call* c = static_cast<Call*>(context);
         utt_init(c->utterance, c->voice);
+        if (c->styled != nullptr) MarkStyledTokens(c->utterance, *c->styled);
         apply_synth_method(c->utterance, kAnalysis);
       },
       &call);
@@ -136,6 +138,7 @@ std::vector<Utterance> SentencesOf(const std::string& text, cst_voice* voice, En
     item_set_string(item, "whitespace", tokens->whitespace);
     item_set_string(item, "prepunctuation", tokens->prepunctuation);
     item_set_string(item, "punc", tokens->postpunctuation);
+    item_set_int(item, "file_pos", tokens->file_pos);
     ++count;
   }
   ts_close(tokens);
@@ -144,15 +147,14 @@ std::vector<Utterance> SentencesOf(const std::string& text, cst_voice* voice, En
 
 std::mutex analysing;
 
-}  // namespace
-
-Status AnalyseEnglish(const std::string& text, std::vector<Utterance>* sentences, EnglishLocale locale) {
+Status Analyse(const std::string& text, std::vector<Utterance>* sentences, EnglishLocale locale,
+               const FliteStyledText* styled) {
   std::lock_guard<std::mutex> oneAtATime(analysing);
   FliteMessages flitesOwnMessages;
   cst_voice* voice = AnalysisVoice();
   *sentences = SentencesOf(text, voice, locale);
   for (Utterance& sentence : *sentences) {
-    if (!AnalyseGuarded(sentence.get(), voice)) {
+    if (!AnalyseGuarded(sentence.get(), voice, styled)) {
       sentences->clear();
       std::string reason = flitesOwnMessages.Text();
       return Status::Fail(flitesOwnMessages.FailureCode(), "the English front end failed to analyse the text" +
@@ -160,6 +162,16 @@ Status AnalyseEnglish(const std::string& text, std::vector<Utterance>* sentences
     }
   }
   return Status::Ok();
+}
+
+}  // namespace
+
+Status AnalyseEnglish(const std::string& text, std::vector<Utterance>* sentences, EnglishLocale locale) {
+  return Analyse(text, sentences, locale, nullptr);
+}
+
+Status AnalyseStyledEnglish(const FliteStyledText& styled, std::vector<Utterance>* sentences) {
+  return Analyse(styled.text, sentences, EnglishLocale::UnitedStates, &styled);
 }
 
 }  // namespace orvtts

@@ -15,6 +15,7 @@ extern "C" {
 
 #include "status.h"
 #include "voices/flite/english_normaliser.h"
+#include "voices/flite/flite_styled_text.h"
 
 namespace orvtts {
 
@@ -29,6 +30,9 @@ using Utterance = std::unique_ptr<cst_utterance, UtteranceDeleter>;
 // callers in locale expect (english_normaliser.h).
 Status AnalyseEnglish(const std::string& text, std::vector<Utterance>* sentences,
                       EnglishLocale locale = EnglishLocale::UnitedStates);
+// The same for styled text, each token marked with its run's way
+// (MarkStyledTokens).
+Status AnalyseStyledEnglish(const FliteStyledText& styled, std::vector<Utterance>* sentences);
 
 }  // namespace orvtts
 

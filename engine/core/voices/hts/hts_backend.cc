@@ -2,16 +2,20 @@
 
 #include <HTS_engine.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "voices/hts/english_front_end.h"
 #include "voices/flite/flite_error_interposition.h"
 #include "voices/hts/hts_labels.h"
 #include "voices/hts/hts_vocoder.h"
+#include "voices/span_gain.h"
 
 #ifndef ORVTTS_HTS_VOICE
 #error "ORVTTS_HTS_VOICE must be defined by the build"
@@ -58,6 +62,14 @@ namespace orvtts {
 namespace {
 
 constexpr int kHtsSampleRate = 32000;  // the voice's SAMPLING_FREQUENCY
+constexpr size_t kLogF0Stream = 1;     // after the mel-cepstrum
+
+// One sentence: its labels, and how each label's phone is said (the
+// default for all of them in plain text).
+struct SpokenSentence {
+  std::vector<std::string> labels;
+  std::vector<Prosody> prosodies;  // empty, or one a label
+};
 
 // One hts_engine with the voice loaded. hts_engine keeps the state of a
 // synthesis in the engine, so no two threads may share one.
@@ -98,32 +110,37 @@ class LoadedEngine {
   // Speaks each sentence's labels, in order, appending their samples:
   // hts_engine generates the parameters, our vocoder the waveform, two
   // sentences at a time side by side.
-  Status Speak(const std::vector<std::vector<std::string>>& sentences, std::vector<int16_t>* samples) {
+  Status Speak(const std::vector<SpokenSentence>& sentences, std::vector<int16_t>* samples) {
+    std::vector<GainSpan> gains[2];
     for (size_t i = 0; i < sentences.size(); i += 2) {
       const bool two = i + 1 < sentences.size();
       HtsVocoderInput first, second;
-      Status status = Generate(sentences[i], &first);
-      if (status.ok() && two) status = Generate(sentences[i + 1], &second);
+      Status status = Generate(sentences[i], &first, &gains[0]);
+      if (status.ok() && two) status = Generate(sentences[i + 1], &second, &gains[1]);
       if (!status.ok()) return status;
       if (two) {
         HtsVocodeTwo(first, second, FastestVocoderPath(), &waveforms_[0], &waveforms_[1]);
       } else {
         HtsVocode(first, FastestVocoderPath(), &waveforms_[0]);
       }
-      AppendRounded(waveforms_[0], samples);
-      if (two) AppendRounded(waveforms_[1], samples);
+      for (int w = 0; w < (two ? 2 : 1); ++w) {
+        ApplySpanGains(gains[w], kHtsSampleRate, waveforms_[w].data(), waveforms_[w].size());
+        AppendRounded(waveforms_[w], samples);
+      }
     }
     return Status::Ok();
   }
 
  private:
-  // One sentence's parameters.
-  Status Generate(const std::vector<std::string>& labels, HtsVocoderInput* parameters) {
+  // One sentence's parameters, and the gains on its samples.
+  Status Generate(const SpokenSentence& sentence, HtsVocoderInput* parameters, std::vector<GainSpan>* gains) {
     std::vector<char*> lines;
-    for (const std::string& label : labels) lines.push_back(const_cast<char*>(label.c_str()));
+    for (const std::string& label : sentence.labels) lines.push_back(const_cast<char*>(label.c_str()));
     TakeHtsMessages();
-    bool generated = HTS_Engine_generate_state_sequence_from_strings(&engine_, lines.data(), lines.size()) &&
-                     HTS_Engine_generate_parameter_sequence(&engine_);
+    gains->clear();
+    bool generated = HTS_Engine_generate_state_sequence_from_strings(&engine_, lines.data(), lines.size());
+    if (generated && !sentence.prosodies.empty()) Restyle(sentence.prosodies, gains);
+    generated = generated && HTS_Engine_generate_parameter_sequence(&engine_);
     if (generated) *parameters = GeneratedParameters(engine_);
     HTS_Engine_refresh(&engine_);
     if (!generated) {
@@ -132,6 +149,36 @@ class LoadedEngine {
                           "the HTS voice failed to speak" + (reason.empty() ? "" : ": " + reason));
     }
     return Status::Ok();
+  }
+
+  // Each label's states said its way: durations divided by the rate (the
+  // rounding carried on, so that a run keeps its length in whole frames),
+  // log F0 means moved by the pitch; *gains, the volume over its frames.
+  void Restyle(const std::vector<Prosody>& prosodies, std::vector<GainSpan>* gains) {
+    HTS_SStreamSet& states = engine_.sss;
+    const size_t perLabel = states.nstate;
+    const size_t framePeriod = HTS_Engine_get_fperiod(&engine_);
+    double exact = 0;
+    size_t frames = 0;
+    for (size_t label = 0; label < prosodies.size() && (label + 1) * perLabel <= states.total_state; ++label) {
+      const Prosody& prosody = prosodies[label];
+      for (size_t state = label * perLabel; state < (label + 1) * perLabel; ++state) {
+        exact += states.duration[state] / prosody.rate;
+        const size_t upTo = std::max(frames + 1, static_cast<size_t>(std::llround(exact)));
+        states.duration[state] = upTo - frames;
+        frames = upTo;
+        if (prosody.pitch != 1.0 && states.nstream > kLogF0Stream) {
+          states.sstream[kLogF0Stream].mean[state][0] += std::log(prosody.pitch);
+        }
+      }
+      if (!gains->empty() && gains->back().db == prosody.volumeDb) {
+        gains->back().end = frames * framePeriod;
+      } else {
+        gains->push_back({frames * framePeriod, prosody.volumeDb});
+      }
+    }
+    states.total_frame = frames;
+    if (!gains->empty()) gains->back().end = std::numeric_limits<size_t>::max();
   }
 
   static void AppendRounded(const std::vector<double>& waveform, std::vector<int16_t>* samples) {
@@ -191,12 +238,40 @@ class HtsVoice : public BackendVoice {
     std::vector<Utterance> sentences;
     status = AnalyseEnglish(text, &sentences);
     if (!status.ok()) return status;
-    std::vector<std::vector<std::string>> labels;
+    std::vector<SpokenSentence> spoken;
     for (const Utterance& sentence : sentences) {
-      labels.push_back(HtsLabels(sentence.get()));
-      if (labels.back().empty()) labels.pop_back();
+      spoken.push_back({HtsLabels(sentence.get()), {}});
+      if (spoken.back().labels.empty()) spoken.pop_back();
     }
-    return engine->Speak(labels, samples);
+    return engine->Speak(spoken, samples);
+  }
+
+  // Flite's analysis marks each token with its run; each label (a segment)
+  // takes its token's way, a pause between words the voice's own.
+  Status SynthesizeRunsAtNativeLevel(const std::vector<StyledRun>& runs,
+                                     std::vector<int16_t>* samples) const override {
+    Status status;
+    LoadedEngine* engine = EngineOfThisThread(path_, &status);
+    if (engine == nullptr) return status;
+    FliteStyledText styled;
+    status = MakeFliteStyledText(
+        runs, [this](const std::string& text) { return ApplyLexicon(text); }, &styled);
+    if (!status.ok()) return status;
+    std::vector<Utterance> sentences;
+    status = AnalyseStyledEnglish(styled, &sentences);
+    if (!status.ok()) return status;
+    std::vector<SpokenSentence> spoken;
+    for (const Utterance& sentence : sentences) {
+      SpokenSentence said{HtsLabels(sentence.get()), {}};
+      if (said.labels.empty()) continue;
+      for (cst_item* segment = relation_head(utt_relation(sentence.get(), "Segment")); segment != nullptr;
+           segment = item_next(segment)) {
+        int run = StyledRunOfSegment(segment);
+        said.prosodies.push_back(run > 0 ? styled.runs[run - 1].prosody : Prosody{});
+      }
+      spoken.push_back(std::move(said));
+    }
+    return engine->Speak(spoken, samples);
   }
 
  private:

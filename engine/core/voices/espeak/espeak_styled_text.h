@@ -1,0 +1,34 @@
+// EspeakStyledText: styled runs made into text of the engine's own that
+// eSpeak NG says as one utterance: each run's rate, pitch and volume as
+// eSpeak NG's embedded commands (a control character, a value, a letter;
+// the text a caller gives holds no control characters, so none of them is a
+// caller's), a phoneme run as its phoneme input [[...]], and a caller's own
+// "[[" kept from opening phoneme input. eSpeak NG's markup mode is never
+// used.
+#ifndef ORVTTS_CORE_VOICES_ESPEAK_ESPEAK_STYLED_TEXT_H
+#define ORVTTS_CORE_VOICES_ESPEAK_ESPEAK_STYLED_TEXT_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "status.h"
+#include "voices/backend_voice.h"
+
+namespace orvtts {
+
+// Text runs go through lexicon (the user's as the voice says it, then the
+// voice's own rewrite); fails, naming the symbol, on IPA that eSpeak NG
+// has no phoneme for. Said with espeakPHONEMES.
+Status MakeEspeakStyledText(const std::vector<StyledRun>& runs,
+                            const std::function<std::string(const std::string&)>& lexicon, std::string* text);
+
+// The embedded speed (words a minute) and base pitch (0 to 99) that come
+// nearest a rate and a pitch, from eSpeak NG 1.51's measured response;
+// beyond what eSpeak NG can say, its slowest, fastest, lowest or highest.
+int EspeakSpeedFor(double rate);
+int EspeakPitchFor(double pitch);
+
+}  // namespace orvtts
+
+#endif

@@ -1,0 +1,95 @@
+#include "voices/flite/flite_styled_text.h"
+
+#include <cstring>
+
+#include "voices/flite/flite_phones.h"
+
+namespace orvtts {
+namespace {
+
+// The word a phoneme run's token is written as: one plain word, which the
+// normaliser leaves alone and the lexicon is never asked for.
+constexpr char kPhonemeWord[] = "word";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+void Append(FliteStyledText* styled, const std::string& text, const Prosody& prosody, std::string phones = {}) {
+  size_t begin = styled->text.size();
+  styled->text += text;
+  styled->runs.push_back({begin, styled->text.size(), prosody, std::move(phones)});
+}
+
+// A phoneme token must stay a token of its own, whatever stands beside it.
+void SeparateFromWord(std::string* text) {
+  if (!text->empty() && !IsBlank(text->back())) *text += ' ';
+}
+
+}  // namespace
+
+Status MakeFliteStyledText(const std::vector<StyledRun>& runs,
+                           const std::function<std::string(const std::string&)>& lexicon, FliteStyledText* styled) {
+  *styled = FliteStyledText{};
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const StyledRun& run = runs[i];
+    if (run.kind != RunKind::Phonemes) {
+      std::string text = run.kind == RunKind::Text ? lexicon(run.text) : run.text;
+      // After a phoneme token, the next run's word is not glued to it.
+      if (i > 0 && runs[i - 1].kind == RunKind::Phonemes && !text.empty() && !IsBlank(text.front())) {
+        text.insert(text.begin(), ' ');
+      }
+      Append(styled, text, run.prosody);
+      continue;
+    }
+    size_t at = 0;
+    while (at < run.text.size()) {
+      while (at < run.text.size() && IsBlank(run.text[at])) ++at;
+      size_t end = at;
+      while (end < run.text.size() && !IsBlank(run.text[end])) ++end;
+      if (end == at) break;
+      std::vector<std::string> phones;
+      std::string unknown;
+      if (!IpaToFlitePhones(run.text.substr(at, end - at), &phones, &unknown) || phones.empty()) {
+        return Status::Fail(ErrorCode::Synthesis, "the English voices have no phone for \"" +
+                                                      (unknown.empty() ? run.text.substr(at, end - at) : unknown) +
+                                                      "\" in the phonemes \"" + run.text + "\"");
+      }
+      std::string joined;
+      for (const std::string& phone : phones) joined += (joined.empty() ? "" : " ") + phone;
+      SeparateFromWord(&styled->text);
+      Append(styled, kPhonemeWord, run.prosody, joined);
+      at = end;
+    }
+  }
+  return Status::Ok();
+}
+
+void MarkStyledTokens(cst_utterance* utterance, const FliteStyledText& styled) {
+  const float stddev = get_param_float(utterance->features, "int_f0_target_stddev", 12.0f);
+  for (cst_item* token = relation_head(utt_relation(utterance, "Token")); token != nullptr;
+       token = item_next(token)) {
+    // The stream stands one byte past the token's punctuation: the token's
+    // last byte lies in its run.
+    long end = item_feat_int(token, "file_pos") - 1 - static_cast<long>(std::strlen(item_feat_string(token, "punc")));
+    size_t last = end > 0 ? static_cast<size_t>(end - 1) : 0;
+    size_t number = 0;
+    while (number < styled.runs.size() && styled.runs[number].end <= last) ++number;
+    if (number == styled.runs.size()) continue;
+    const FliteStyledText::Run& run = styled.runs[number];
+    item_set_int(token, "orvtts_run", static_cast<int>(number) + 1);
+    if (!run.phones.empty()) item_set_string(token, "phones", run.phones.c_str());
+    if (run.prosody.rate != 1.0) {
+      item_set_float(token, "local_duration_stretch", static_cast<float>(1.0 / run.prosody.rate));
+    }
+    if (run.prosody.pitch != 1.0) {
+      item_set_float(token, "local_f0_shift", static_cast<float>(run.prosody.pitch));
+      item_set_float(token, "local_f0_range", static_cast<float>(run.prosody.pitch * stddev));
+      item_set_float(token, "orvtts_pitch", static_cast<float>(run.prosody.pitch));
+    }
+  }
+}
+
+int StyledRunOfSegment(cst_item* segment) {
+  return ffeature_int(segment, "R:SylStructure.parent.parent.R:Token.parent.orvtts_run");
+}
+
+}  // namespace orvtts
