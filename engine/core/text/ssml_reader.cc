@@ -408,6 +408,7 @@ bool StartTextOnly(SsmlReader* reader, Element element, const Attributes& attrib
 }
 
 void ReadStartElement(SsmlReader* reader, const char* expanded, const char** list) {
+  if (!reader->failure.ok()) return;
   string_view space;
   const string_view local = LocalName(expanded, &space);
   const Frame* top = reader->Top();
@@ -482,6 +483,8 @@ void ReadStartElement(SsmlReader* reader, const char* expanded, const char** lis
 }
 
 void ReadEndElement(SsmlReader* reader, const char*) {
+  // The end of an element refused at its start, which has no frame.
+  if (!reader->failure.ok() || reader->frames.empty()) return;
   Frame frame = std::move(reader->frames.back());
   reader->frames.pop_back();
   switch (frame.element) {
@@ -508,7 +511,7 @@ void ReadEndElement(SsmlReader* reader, const char*) {
 void ReadCharacterData(SsmlReader* reader, const char* data, int length) {
   const string_view text(data, static_cast<size_t>(length));
   const Frame* top = reader->Top();
-  if (top == nullptr) return;
+  if (top == nullptr || !reader->failure.ok()) return;
   if (HoldsTextOnly(top->element)) {
     reader->heldText.append(text);
   } else if (IsEmpty(top->element)) {
