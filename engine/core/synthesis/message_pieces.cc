@@ -97,7 +97,9 @@ std::vector<StyledRun> ReadableRuns(const std::vector<StyledRun>& runs) {
 
 }  // namespace
 
-void CutPassage(std::string_view passage, int pauseAfterMs, std::vector<MessagePiece>* pieces) {
+void CutPassage(std::string_view text, int pauseAfterMs, std::vector<MessagePiece>* pieces) {
+  const std::string spaced = WithBlanksAsSpaces(text);
+  std::string_view passage = spaced;
   while (!passage.empty()) {
     size_t length = PieceLength(passage);
     MessagePiece piece;
@@ -117,14 +119,13 @@ size_t SpokenBytes(const MessagePiece& piece) {
 std::vector<MessagePiece> CutIntoPieces(const std::string& text, ReadStyle style) {
   std::vector<MessagePiece> pieces;
   if (style == ReadStyle::Flowing) {
-    std::string passage = WithBlanksAsSpaces(text);
-    if (!IsBlankText(passage)) CutPassage(passage, 0, &pieces);
+    if (!IsBlankText(text)) CutPassage(text, 0, &pieces);
     return pieces;
   }
   std::string_view rest = text;
   while (!rest.empty()) {
     size_t end = rest.find('\n');
-    std::string line = WithBlanksAsSpaces(rest.substr(0, end));
+    std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     if (!IsBlankText(line)) CutPassage(line, kLinePauseMs, &pieces);
   }

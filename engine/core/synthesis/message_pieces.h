@@ -46,9 +46,9 @@ struct MessagePiece {
 // none for a text of blanks only.
 std::vector<MessagePiece> CutIntoPieces(const std::string& text, ReadStyle style);
 
-// Cuts a passage (blanks as spaces) into pieces of at most kMaxPieceBytes;
-// the pause follows its last piece.
-void CutPassage(std::string_view passage, int pauseAfterMs, std::vector<MessagePiece>* pieces);
+// Cuts a passage, its blanks made spaces, into pieces of at most
+// kMaxPieceBytes; the pause follows its last piece.
+void CutPassage(std::string_view text, int pauseAfterMs, std::vector<MessagePiece>* pieces);
 
 // Bytes of text a piece says: its text, or its runs' together.
 size_t SpokenBytes(const MessagePiece& piece);

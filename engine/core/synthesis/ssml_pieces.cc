@@ -68,9 +68,6 @@ Status SsmlPieces(const BackendVoice& voice, const std::string& text, std::vecto
     if (ArePlain(said.runs)) {
       std::string joined;
       for (const StyledRun& run : said.runs) joined += run.text;
-      for (char& c : joined) {
-        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-      }
       CutPassage(joined, 0, pieces);
     } else {
       CutRuns(said.runs, pieces);

@@ -68,10 +68,11 @@ class SynthesisPool {
   // worker could not start, get a voice ready, or memory for a piece.
   int liveWorkers() const;
 
-  // Cuts text into pieces (an SSML text as its markup says) and queues them for the workers where the voice
-  // allows it. The first message of a voice waits until every worker has
-  // prepared it (Prepare in each worker's thread); a worker that cannot
-  // retires, and the pool goes on with the others. resampleRate is the rate
+  // Cuts text into pieces (an SSML text as its markup says) and queues them
+  // for the workers where its voices allow it. The first message of a voice
+  // waits until every worker has prepared it (Prepare in each worker's
+  // thread); a worker that cannot retires, and the pool goes on with the
+  // others. resampleRate is the rate
   // of the output the message is likely to be written to, or 0: a worker
   // that synthesizes the first piece also resamples it ahead to that rate,
   // for an output that can take the resampling over (see
@@ -81,9 +82,9 @@ class SynthesisPool {
 
   // Writes message into output, piece by piece in order; stops at the first
   // failure, which is the message's own (its markup refused, before anything
-  // is written) or the output's. A piece a worker
-  // failed to synthesize for want of memory is synthesized again here, as
-  // one thread would have. Does not call output->Finish.
+  // is written) or the output's. A piece a worker failed to synthesize for
+  // want of memory is synthesized again here, as one thread would have. Does
+  // not call output->Finish.
   Status Write(SpokenMessage* message, AudioOutput* output);
 
  private:
