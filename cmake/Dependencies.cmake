@@ -20,6 +20,12 @@ add_library(dep::expat ALIAS PkgConfig::EXPAT)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET GLOBAL icu-uc icu-i18n)
 add_library(dep::icu ALIAS PkgConfig::ICU)
 
+# speechbatch: its manifest and reports (JSON), its files' SHA-256.
+pkg_check_modules(JANSSON REQUIRED IMPORTED_TARGET GLOBAL jansson)
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET GLOBAL nettle)
+add_library(dep::jansson ALIAS PkgConfig::JANSSON)
+add_library(dep::nettle ALIAS PkgConfig::NETTLE)
+
 # hts_engine ships no pkg-config file.
 find_library(HTS_ENGINE_LIBRARY HTSEngine REQUIRED)
 find_path(HTS_ENGINE_INCLUDE_DIR HTS_engine.h REQUIRED)

@@ -1,4 +1,4 @@
-# The Debian package of both programs, their engines with their headers and
+# The Debian package of the three programs, their engines with their headers and
 # pkg-config files, the manual pages and speechbatch-shard: `cpack -G DEB` in
 # the build directory, or `cmake --build <build> --target package`.
 
@@ -13,7 +13,9 @@ name per line, and have a speech engine speak each into a sound file of its
 own: telephone prompts, announcements, course audio. SpeechBatchMaker6 drives
 the generation-6 engine (8 or 16 kHz, A-law, Mu-law or linear, or the sound
 card); SpeechBatchMaker7 drives the generation-7 engine (8 to 48 kHz, mono or
-stereo). Both engines are built on Flite, the hts_engine API with the HTS voice
+stereo). speechbatch speaks a prompt table (CSV or TSV: a file name and the
+words on each row) into named files through the generation-7 engine, and on
+--update only the rows that changed. Both engines are built on Flite, the hts_engine API with the HTS voice
 cmu_us_slt_arctic_hts, and eSpeak NG.")
 
 # SpeechBatchMaker7's engine goes to the lib directory of the prefix the

@@ -48,12 +48,12 @@ done
 root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x failed" >&2; exit 1; }
 
-for file in usr/bin/SpeechBatchMaker6 usr/bin/SpeechBatchMaker7 usr/bin/speechbatch-shard \
+for file in usr/bin/SpeechBatchMaker6 usr/bin/SpeechBatchMaker7 usr/bin/speechbatch usr/bin/speechbatch-shard \
     opt/Oravento/OVTS/lib/OrvTTS6.so "${engine7_dir#/}/libOrvTTS7.so" \
     usr/include/OrvTTS6.h usr/include/OrvTTS7.h \
     usr/lib/pkgconfig/orvtts6.pc usr/lib/pkgconfig/orvtts7.pc \
     usr/share/man/man1/SpeechBatchMaker6.1.gz usr/share/man/man1/SpeechBatchMaker7.1.gz \
-    usr/share/man/man1/speechbatch-shard.1.gz \
+    usr/share/man/man1/speechbatch.1.gz usr/share/man/man1/speechbatch-shard.1.gz \
     usr/share/doc/speechbatchmaker/copyright; do
   [ -s "$root/$file" ] || fail "package lacks /$file"
 done

@@ -10,8 +10,10 @@ check_installed_run_paths() {
   local root=$1 engine7_dir=$2 engine
   [ "$(runpath "$root/usr/bin/SpeechBatchMaker6")" = "RUNPATH /opt/Oravento/OVTS/lib" ] ||
     fail "SpeechBatchMaker6 run path: '$(runpath "$root/usr/bin/SpeechBatchMaker6")'"
-  [ "$(runpath "$root/usr/bin/SpeechBatchMaker7")" = "RUNPATH $engine7_dir" ] ||
-    fail "SpeechBatchMaker7 run path: '$(runpath "$root/usr/bin/SpeechBatchMaker7")'"
+  for program in SpeechBatchMaker7 speechbatch; do
+    [ "$(runpath "$root/usr/bin/$program")" = "RUNPATH $engine7_dir" ] ||
+      fail "$program run path: '$(runpath "$root/usr/bin/$program")'"
+  done
   for engine in "$root/opt/Oravento/OVTS/lib/OrvTTS6.so" "$root$engine7_dir/libOrvTTS7.so"; do
     [ -s "$engine" ] || fail "$engine not installed"
     [ -z "$(runpath "$engine")" ] || fail "$engine has a run path: $(runpath "$engine")"
