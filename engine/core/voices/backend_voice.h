@@ -6,12 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "voices/loudness.h"
+#include "voices/span_gain.h"
 #include "status.h"
 #include "text/styled_run.h"
 #include "text/word_rewrite.h"
@@ -80,8 +82,19 @@ class BackendVoice {
       return Synthesize(text, samples);
     }
     size_t start = samples->size();
-    Status status = SynthesizeRunsAtNativeLevel(runs, samples);
-    gain_.Apply(samples->data() + start, samples->size() - start);
+    std::vector<GainSpan> volumes;
+    Status status = SynthesizeRunsAtNativeLevel(runs, samples, &volumes);
+    bool louder = false;
+    for (const GainSpan& volume : volumes) louder = louder || volume.db != 0.0;
+    if (!louder) {
+      gain_.Apply(samples->data() + start, samples->size() - start);
+      return status;
+    }
+    // The runs' volumes and the shared loudness in one gain, held once at
+    // the 16-bit range.
+    for (GainSpan& volume : volumes) volume.db += gain_.decibels();
+    volumes.back().end = std::numeric_limits<size_t>::max();
+    ApplySpanGains(volumes, sampleRate(), samples->data() + start, samples->size() - start);
     return status;
   }
 
@@ -89,10 +102,12 @@ class BackendVoice {
   bool lexiconPhonemeInput() const { return lexiconPhonemeInput_; }
   // The backend's own samples, at the level it speaks at.
   virtual Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const = 0;
-  // The backend's own samples for runs that are not all plain. Until a
-  // backend says styles itself, the runs' text is said plainly.
-  virtual Status SynthesizeRunsAtNativeLevel(const std::vector<StyledRun>& runs,
-                                             std::vector<int16_t>* samples) const {
+  // The backend's own samples for runs that are not all plain, and where
+  // the runs' volumes lie in them (*volumes, spans from the first sample
+  // appended), which SynthesizeRuns applies with the shared loudness. A
+  // backend that says no styles says the runs' text plainly.
+  virtual Status SynthesizeRunsAtNativeLevel(const std::vector<StyledRun>& runs, std::vector<int16_t>* samples,
+                                             std::vector<GainSpan>* /*volumes*/) const {
     std::string text;
     for (const StyledRun& run : runs) text += run.text;
     return SynthesizeAtNativeLevel(ApplyLexicon(text), samples);

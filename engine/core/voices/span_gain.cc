@@ -9,33 +9,48 @@ namespace {
 // 5 ms: long enough not to click, short against a word.
 constexpr double kRampSeconds = 0.005;
 
-// The linear gain at each sample, through f(index, gain).
+// The linear gain at each sample, through apply(index, gain).
 template <typename Apply>
 void ForEachGain(const std::vector<GainSpan>& spans, int sampleRate, size_t count, Apply apply) {
+  // The spans that hold samples, with their linear gains.
+  struct Span {
+    size_t start, end;
+    double gain;
+  };
+  std::vector<Span> held;
   bool any = false;
-  for (const GainSpan& span : spans) any = any || span.db != 0.0;
+  for (const GainSpan& span : spans) {
+    const size_t start = held.empty() ? 0 : held.back().end;
+    const size_t end = std::min(std::max(span.end, start), count);
+    if (end == start) continue;
+    any = any || span.db != 0.0;
+    const double gain = std::pow(10.0, span.db / 20.0);
+    if (!held.empty() && held.back().gain == gain) {
+      held.back().end = end;
+    } else {
+      held.push_back({start, end, gain});
+    }
+  }
   if (!any) return;
   const size_t halfRamp = std::max<size_t>(1, static_cast<size_t>(kRampSeconds * sampleRate / 2));
-  size_t start = 0;
-  for (size_t i = 0; i < spans.size() && start < count; ++i) {
-    const size_t end = std::min(std::max(spans[i].end, start), count);
-    const double gain = std::pow(10.0, spans[i].db / 20.0);
-    const double before = i == 0 ? gain : std::pow(10.0, spans[i - 1].db / 20.0);
-    const double after = i + 1 == spans.size() ? 1.0 : std::pow(10.0, spans[i + 1].db / 20.0);
-    const size_t length = end - start;
-    // Each half ramp lies inside its own span, and is no longer than half of it.
-    const size_t rampIn = std::min(halfRamp, length / 2);
-    const size_t rampOut = i + 1 == spans.size() ? 0 : std::min(halfRamp, length / 2);
-    for (size_t n = start; n < end; ++n) {
+  for (size_t i = 0; i < held.size(); ++i) {
+    const Span& span = held[i];
+    const double gain = span.gain;
+    // Each half of a ramp lies inside its own span, and is no longer than half of it.
+    const size_t half = std::min(halfRamp, (span.end - span.start) / 2);
+    const size_t rampIn = i == 0 ? 0 : half;
+    const size_t rampOut = i + 1 == held.size() ? 0 : half;
+    const double before = i == 0 ? gain : held[i - 1].gain;
+    const double after = i + 1 == held.size() ? gain : held[i + 1].gain;
+    for (size_t n = span.start; n < span.end; ++n) {
       double g = gain;
-      if (n - start < rampIn && before != gain) {
-        g = (before + gain) / 2 + (gain - before) / 2 * (static_cast<double>(n - start) + 0.5) / rampIn;
-      } else if (end - n <= rampOut && after != gain) {
-        g = gain + (after - gain) / 2 * (static_cast<double>(rampOut - (end - n)) + 0.5) / rampOut;
+      if (n - span.start < rampIn) {
+        g = (before + gain) / 2 + (gain - before) / 2 * (static_cast<double>(n - span.start) + 0.5) / rampIn;
+      } else if (span.end - n <= rampOut) {
+        g = gain + (after - gain) / 2 * (static_cast<double>(rampOut - (span.end - n)) + 0.5) / rampOut;
       }
       apply(n, g);
     }
-    start = end;
   }
 }
 

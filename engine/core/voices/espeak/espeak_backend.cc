@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "voices/espeak/espeak_styled_text.h"
 #include "voices/espeak/espeak_text_rewrite.h"
@@ -45,9 +46,17 @@ bool ReadWhole(const std::string& path, std::string* contents) {
   return true;
 }
 
+// Where a styled synthesis keeps its word events; null while none is
+// speaking. eSpeak NG speaks in one thread.
+std::vector<espeak_EVENT>* wordEvents = nullptr;
+
 int CollectSamples(short* wav, int count, espeak_EVENT* events) {
   auto* samples = static_cast<std::vector<int16_t>*>(events->user_data);
   if (wav != nullptr && count > 0 && samples != nullptr) samples->insert(samples->end(), wav, wav + count);
+  for (const espeak_EVENT* event = events; wordEvents != nullptr && event->type != espeakEVENT_LIST_TERMINATED;
+       ++event) {
+    if (event->type == espeakEVENT_WORD) wordEvents->push_back(*event);
+  }
   return 0;
 }
 
@@ -72,19 +81,31 @@ class EspeakVoice : public BackendVoice {
 
   // The runs as text of the engine's own, then eSpeak NG as it was before:
   // the embedded commands leave their values in force, so its parameters
-  // are set back and the voice is loaded again before the next text.
-  Status SynthesizeRunsAtNativeLevel(const std::vector<StyledRun>& runs,
-                                     std::vector<int16_t>* samples) const override {
-    std::string said;
+  // are set back and the voice is loaded again before the next text. Each
+  // word's volume lies from its start to the next word's.
+  Status SynthesizeRunsAtNativeLevel(const std::vector<StyledRun>& runs, std::vector<int16_t>* samples,
+                                     std::vector<GainSpan>* volumes) const override {
+    EspeakStyledText styled;
     Status status = MakeEspeakStyledText(
-        runs, [this](const std::string& text) { return RewriteForEspeak(name(), ApplyLexicon(text)); }, &said);
+        runs, [this](const std::string& text) { return RewriteForEspeak(name(), ApplyLexicon(text)); }, &styled);
     if (!status.ok()) return status;
     const espeak_PARAMETER kept[] = {espeakRATE, espeakVOLUME, espeakPITCH, espeakRANGE};
     int values[std::size(kept)];
     for (size_t i = 0; i < std::size(kept); ++i) values[i] = espeak_GetParameter(kept[i], 1);
-    status = Say(said, true, samples);
+    std::vector<espeak_EVENT> words;
+    wordEvents = &words;
+    status = Say(styled.text, true, samples);
+    wordEvents = nullptr;
     for (size_t i = 0; i < std::size(kept); ++i) espeak_SetParameter(kept[i], values[i], 0);
     currentVoice = nullptr;
+    constexpr size_t kToTheEnd = std::numeric_limits<size_t>::max();
+    volumes->push_back({kToTheEnd, 0.0});
+    for (const espeak_EVENT& word : words) {
+      const double db = EspeakVolumeAt(styled, word.text_position > 0 ? word.text_position - 1 : 0);
+      if (db == volumes->back().db) continue;
+      volumes->back().end = word.sample > 0 ? static_cast<size_t>(word.sample) : 0;
+      volumes->push_back({kToTheEnd, db});
+    }
     return status;
   }
 

@@ -18,11 +18,13 @@ struct Response {
 // Measured on English and German sentences (rms of 10 ms windows above
 // silence for the length, autocorrelation of 40 ms frames for F0); 175 wpm
 // and pitch 50 are eSpeak NG's defaults. Below 80 wpm it speaks no slower.
+// The pitch's range moves with it (EspeakRangeFor), so that the whole
+// contour is multiplied, not only its base.
 const Response kSpeeds[] = {{80, 0.493},  {100, 0.583}, {120, 0.692}, {140, 0.805}, {160, 0.920},
                             {175, 1.0},   {200, 1.136}, {250, 1.394}, {300, 1.665}, {350, 1.916},
                             {400, 2.199}, {450, 2.433}, {500, 2.680}, {600, 3.236}, {700, 3.769}};
-const Response kPitches[] = {{0, 0.682},  {10, 0.725}, {20, 0.773}, {30, 0.836}, {40, 0.918}, {50, 1.0},
-                             {60, 1.109}, {70, 1.223}, {80, 1.354}, {90, 1.507}, {99, 1.659}};
+const Response kPitches[] = {{0, 0.629},  {10, 0.679}, {20, 0.738}, {30, 0.814}, {40, 0.899}, {50, 1.0},
+                             {60, 1.115}, {70, 1.251}, {80, 1.408}, {90, 1.574}, {99, 1.754}};
 
 // The value whose ratio is wanted, interpolated in the log of the ratio.
 template <size_t N>
@@ -37,10 +39,10 @@ int ValueFor(const Response (&table)[N], double wanted) {
   return table[N - 1].value;
 }
 
-// eSpeak NG's amplitude, 100 by default, gives its level in proportion up
-// to 200.
-int EspeakAmplitudeFor(double db) {
-  return static_cast<int>(std::lround(std::clamp(100 * std::pow(10.0, db / 20), 0.0, 200.0)));
+size_t Characters(const std::string& text) {
+  size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
 }
 
 void AppendCommand(int value, char letter, std::string* text) {
@@ -84,26 +86,44 @@ Status AppendPhonemes(const std::string& ipa, std::string* text) {
 
 int EspeakSpeedFor(double rate) { return ValueFor(kSpeeds, rate); }
 int EspeakPitchFor(double pitch) { return ValueFor(kPitches, pitch); }
+int EspeakRangeFor(double pitch) { return static_cast<int>(std::lround(std::clamp(50 * pitch, 0.0, 100.0))); }
 
 Status MakeEspeakStyledText(const std::vector<StyledRun>& runs,
-                            const std::function<std::string(const std::string&)>& lexicon, std::string* text) {
-  text->clear();
+                            const std::function<std::string(const std::string&)>& lexicon, EspeakStyledText* styled) {
+  std::string& text = styled->text;
+  text.clear();
+  styled->runs.clear();
+  size_t characters = 0;
   Prosody said;
   for (const StyledRun& run : runs) {
+    const size_t start = text.size();
     const Prosody& prosody = run.prosody;
-    if (prosody.rate != said.rate) AppendCommand(EspeakSpeedFor(prosody.rate), 'S', text);
-    if (prosody.pitch != said.pitch) AppendCommand(EspeakPitchFor(prosody.pitch), 'P', text);
-    if (prosody.volumeDb != said.volumeDb) AppendCommand(EspeakAmplitudeFor(prosody.volumeDb), 'A', text);
+    if (prosody.rate != said.rate) AppendCommand(EspeakSpeedFor(prosody.rate), 'S', &text);
+    if (prosody.pitch != said.pitch) {
+      AppendCommand(EspeakRangeFor(prosody.pitch), 'R', &text);
+      AppendCommand(EspeakPitchFor(prosody.pitch), 'P', &text);
+    }
     said = prosody;
     if (run.kind == RunKind::Phonemes) {
-      Status status = AppendPhonemes(run.text, text);
+      Status status = AppendPhonemes(run.text, &text);
       if (!status.ok()) return status;
     } else {
       const std::string kept = KeptFromPhonemeInput(run.text);
-      *text += run.kind == RunKind::Text ? lexicon(kept) : kept;
+      text += run.kind == RunKind::Text ? lexicon(kept) : kept;
     }
+    styled->runs.push_back({characters, prosody.volumeDb});
+    characters += Characters(text.substr(start));
   }
   return Status::Ok();
+}
+
+double EspeakVolumeAt(const EspeakStyledText& styled, size_t position) {
+  double volume = 0;
+  for (const EspeakStyledText::Run& run : styled.runs) {
+    if (run.start > position) break;
+    volume = run.volumeDb;
+  }
+  return volume;
 }
 
 }  // namespace orvtts

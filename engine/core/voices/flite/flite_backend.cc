@@ -4,8 +4,6 @@ extern "C" {
 #include <flite/flite_version.h>
 }
 
-#include <limits>
-
 #include "voices/fixed_random_sequence.h"
 #include "voices/flite/english_normaliser.h"
 #include "voices/flite/flite_cg_pitch.h"
@@ -21,13 +19,16 @@ namespace {
 // Flite's synthesis of a styled text: its tokens, marked with their runs'
 // ways, then the rest of Flite's text method; on an internal error of Flite,
 // an utterance without a wave or none at all.
-FliteSpoken SynthesizeStyledGuarded(const FliteStyledText& styled, cst_voice* voice, const FliteCgPitch* cgPitch) {
+// pitch: whether a run asks for one.
+FliteSpoken SynthesizeStyledGuarded(const FliteStyledText& styled, cst_voice* voice, bool pitch,
+                                    const FliteCgPitch* cgPitch) {
   struct Call {
     const FliteStyledText* styled;
     cst_voice* voice;
+    bool pitch;
     const FliteCgPitch* cgPitch;
     FliteSpoken spoken;
-  } call{&styled, voice, cgPitch, {}};
+  } call{&styled, voice, pitch, cgPitch, {}};
   CallFliteGuarded(
       [](void* context) {
         static const cst_synth_module kTokenizer = {"tokenizer_func", default_tokenization};
@@ -38,21 +39,24 @@ FliteSpoken SynthesizeStyledGuarded(const FliteStyledText& styled, cst_voice* vo
         utt_init(utterance, c->voice);
         apply_synth_module(utterance, &kTokenizer);
         MarkStyledTokens(utterance, *c->styled);
-        if (c->cgPitch != nullptr) c->cgPitch->Hook(utterance);
+        if (c->pitch) {
+          MovePitchTargets(utterance);
+          if (c->cgPitch != nullptr) c->cgPitch->Hook(utterance);
+        }
         if (utt_synth_tokens(utterance) != nullptr) c->spoken.wave = utt_wave(utterance);
       },
       &call);
   return call.spoken;
 }
 
-// The runs' gains over the utterance's segments; a pause between words keeps
-// the voice's level.
-std::vector<GainSpan> SegmentGains(cst_utterance* utterance, const FliteStyledText& styled, int sampleRate) {
+// The runs' volumes over the utterance's segments.
+std::vector<GainSpan> SegmentVolumes(cst_utterance* utterance, const FliteStyledText& styled, int sampleRate) {
   std::vector<GainSpan> spans;
+  const std::vector<Prosody> prosodies = SegmentProsodies(utterance, styled);
+  size_t i = 0;
   for (cst_item* segment = relation_head(utt_relation(utterance, "Segment")); segment != nullptr;
-       segment = item_next(segment)) {
-    int run = StyledRunOfSegment(segment);
-    double db = run > 0 ? styled.runs[run - 1].prosody.volumeDb : 0.0;
+       segment = item_next(segment), ++i) {
+    const double db = prosodies[i].volumeDb;
     size_t end = static_cast<size_t>(item_feat_float(segment, "end") * sampleRate + 0.5);
     if (!spans.empty() && spans.back().db == db) {
       spans.back().end = end;
@@ -60,7 +64,6 @@ std::vector<GainSpan> SegmentGains(cst_utterance* utterance, const FliteStyledTe
       spans.push_back({end, db});
     }
   }
-  if (!spans.empty()) spans.back().end = std::numeric_limits<size_t>::max();
   return spans;
 }
 
@@ -81,14 +84,14 @@ class FliteVoice : public BackendVoice {
   Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
     FliteMessages flitesOwnMessages;
     FixedRandomSequence sameNoiseEveryTime;
-    return Take(SynthesizeGuarded(text.c_str(), voice_), flitesOwnMessages, nullptr, samples);
+    return Take(SynthesizeGuarded(text.c_str(), voice_), flitesOwnMessages, samples);
   }
 
   // Each token says its run's way: Flite's duration and F0 models stretch
-  // and move it (the clustergen voices' F0 through their hook), and the
-  // gain goes on its segments' samples.
-  Status SynthesizeRunsAtNativeLevel(const std::vector<StyledRun>& runs,
-                                     std::vector<int16_t>* samples) const override {
+  // and move it (the clustergen voices' F0 through their hook), and its
+  // volume lies over its segments' samples.
+  Status SynthesizeRunsAtNativeLevel(const std::vector<StyledRun>& runs, std::vector<int16_t>* samples,
+                                     std::vector<GainSpan>* volumes) const override {
     FliteStyledText styled;
     Status status = MakeFliteStyledText(
         runs, [this](const std::string& text) { return ApplyLexicon(text); }, &styled);
@@ -97,15 +100,14 @@ class FliteVoice : public BackendVoice {
     for (const FliteStyledText::Run& run : styled.runs) pitch = pitch || run.prosody.pitch != 1.0;
     FliteMessages flitesOwnMessages;
     FixedRandomSequence sameNoiseEveryTime;
-    return Take(SynthesizeStyledGuarded(styled, voice_, pitch ? cgPitch_.get() : nullptr), flitesOwnMessages,
-                &styled, samples);
+    FliteSpoken spoken = SynthesizeStyledGuarded(styled, voice_, pitch, cgPitch_.get());
+    if (spoken.wave != nullptr) *volumes = SegmentVolumes(spoken.utterance, styled, sampleRate_);
+    return Take(spoken, flitesOwnMessages, samples);
   }
 
  private:
-  // Appends the spoken wave's samples (with the runs' gains where styled
-  // says them) and frees the utterance.
-  Status Take(FliteSpoken spoken, const FliteMessages& flitesOwnMessages, const FliteStyledText* styled,
-              std::vector<int16_t>* samples) const {
+  // Appends the spoken wave's samples and frees the utterance.
+  Status Take(FliteSpoken spoken, const FliteMessages& flitesOwnMessages, std::vector<int16_t>* samples) const {
     const cst_wave* wave = spoken.wave;
     if (wave == nullptr) {
       if (spoken.utterance != nullptr) delete_utterance(spoken.utterance);
@@ -120,12 +122,7 @@ class FliteVoice : public BackendVoice {
       status = Status::Fail(ErrorCode::Synthesis,
                             "Flite voice \"" + name() + "\" produced an unexpected format");
     } else if (wave->num_samples > 0) {
-      size_t start = samples->size();
       samples->insert(samples->end(), wave->samples, wave->samples + wave->num_samples);
-      if (styled != nullptr) {
-        ApplySpanGains(SegmentGains(spoken.utterance, *styled, sampleRate_), sampleRate_, samples->data() + start,
-                       samples->size() - start);
-      }
     }
     delete_utterance(spoken.utterance);
     return status;

@@ -24,6 +24,27 @@ void SeparateFromWord(std::string* text) {
   if (!text->empty() && !IsBlank(text->back())) *text += ' ';
 }
 
+constexpr char kOwnF0Model[] = "orvtts_own_f0_model_func";
+
+// The voice's F0 model, then each target multiplied by the pitch of the
+// token it lies in. After the model, not through its own mean and range: the
+// model holds its targets above 50 Hz, which a low voice said lower passes.
+cst_utterance* StyledF0Targets(cst_utterance* utterance) {
+  utterance = val_uttfunc(feat_val(utterance->features, kOwnF0Model))(utterance);
+  // The clustergen voices' model makes no targets.
+  if (utterance == nullptr || !utt_relation_present(utterance, "Target")) return utterance;
+  cst_item* segment = relation_head(utt_relation(utterance, "Segment"));
+  for (cst_item* target = relation_head(utt_relation(utterance, "Target")); target != nullptr;
+       target = item_next(target)) {
+    const float at = item_feat_float(target, "pos");
+    while (segment != nullptr && item_feat_float(segment, "end") < at) segment = item_next(segment);
+    if (segment == nullptr) break;
+    const float pitch = ffeature_float(segment, "R:SylStructure.parent.parent.R:Token.parent.orvtts_pitch");
+    if (pitch > 0) item_set_float(target, "f0", item_feat_float(target, "f0") * pitch);
+  }
+  return utterance;
+}
+
 }  // namespace
 
 Status MakeFliteStyledText(const std::vector<StyledRun>& runs,
@@ -64,7 +85,6 @@ Status MakeFliteStyledText(const std::vector<StyledRun>& runs,
 }
 
 void MarkStyledTokens(cst_utterance* utterance, const FliteStyledText& styled) {
-  const float stddev = get_param_float(utterance->features, "int_f0_target_stddev", 12.0f);
   for (cst_item* token = relation_head(utt_relation(utterance, "Token")); token != nullptr;
        token = item_next(token)) {
     // The stream stands one byte past the token's punctuation: the token's
@@ -81,15 +101,37 @@ void MarkStyledTokens(cst_utterance* utterance, const FliteStyledText& styled) {
       item_set_float(token, "local_duration_stretch", static_cast<float>(1.0 / run.prosody.rate));
     }
     if (run.prosody.pitch != 1.0) {
-      item_set_float(token, "local_f0_shift", static_cast<float>(run.prosody.pitch));
-      item_set_float(token, "local_f0_range", static_cast<float>(run.prosody.pitch * stddev));
       item_set_float(token, "orvtts_pitch", static_cast<float>(run.prosody.pitch));
     }
   }
 }
 
-int StyledRunOfSegment(cst_item* segment) {
-  return ffeature_int(segment, "R:SylStructure.parent.parent.R:Token.parent.orvtts_run");
+void MovePitchTargets(cst_utterance* utterance) {
+  const cst_val* own = feat_val(utterance->features, "f0_model_func");
+  if (own == nullptr) return;
+  feat_set(utterance->features, kOwnF0Model, uttfunc_val(val_uttfunc(own)));
+  feat_set(utterance->features, "f0_model_func", uttfunc_val(&StyledF0Targets));
+}
+
+std::vector<Prosody> SegmentProsodies(cst_utterance* utterance, const FliteStyledText& styled) {
+  std::vector<int> runs;  // of each segment, from 1; 0 for a pause
+  for (cst_item* segment = relation_head(utt_relation(utterance, "Segment")); segment != nullptr;
+       segment = item_next(segment)) {
+    runs.push_back(ffeature_int(segment, "R:SylStructure.parent.parent.R:Token.parent.orvtts_run"));
+  }
+  double db = 0;
+  for (int run : runs) {
+    if (run > 0) {
+      db = styled.runs[run - 1].prosody.volumeDb;
+      break;
+    }
+  }
+  std::vector<Prosody> prosodies;
+  for (int run : runs) {
+    if (run > 0) db = styled.runs[run - 1].prosody.volumeDb;
+    prosodies.push_back(run > 0 ? styled.runs[run - 1].prosody : Prosody{1.0, 1.0, db});
+  }
+  return prosodies;
 }
 
 }  // namespace orvtts

@@ -1,9 +1,9 @@
 // FliteStyledText: styled runs made into the one text that Flite's English
 // analysis reads, and the marks that say, on each token of its utterances,
-// how the token's run is said: Flite's own per-token duration stretch and F0
-// mean and range (which its duration and F0 models read), the pitch that the
-// clustergen hook reads (flite_cg_pitch.h), the explicit phones of a
-// phoneme run, and the run's number. Flite's voices and the HTS voice, whose
+// how the token's run is said: Flite's own per-token duration stretch (which
+// its duration models read), the pitch that moves its F0 targets and the
+// clustergen voices' F0 (flite_cg_pitch.h), the explicit phones of a phoneme
+// run, and the run's number. Flite's voices and the HTS voice, whose
 // analysis is Flite's, both read it.
 #ifndef ORVTTS_CORE_VOICES_FLITE_FLITE_STYLED_TEXT_H
 #define ORVTTS_CORE_VOICES_FLITE_FLITE_STYLED_TEXT_H
@@ -45,9 +45,14 @@ Status MakeFliteStyledText(const std::vector<StyledRun>& runs,
 // Flite code: call inside the guarded analysis (no objects with destructors).
 void MarkStyledTokens(cst_utterance* utterance, const FliteStyledText& styled);
 
-// The number of the run (1 on) whose token a segment belongs to; 0 for a
-// pause between words.
-int StyledRunOfSegment(cst_item* segment);
+// Makes the utterance's F0 model (initialised for a voice) multiply the F0
+// targets of each token by its pitch. Flite code: call guarded.
+void MovePitchTargets(cst_utterance* utterance);
+
+// How each segment of the utterance (its tokens marked) is said: as its
+// token's run says; a pause at the voice's own rate and pitch, with the
+// volume of the words before it (the first pause, of the words after it).
+std::vector<Prosody> SegmentProsodies(cst_utterance* utterance, const FliteStyledText& styled);
 
 }  // namespace orvtts
 

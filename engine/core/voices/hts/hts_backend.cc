@@ -8,7 +8,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <map>
 
 #include "voices/hts/english_front_end.h"
@@ -110,36 +109,39 @@ class LoadedEngine {
   // Speaks each sentence's labels, in order, appending their samples:
   // hts_engine generates the parameters, our vocoder the waveform, two
   // sentences at a time side by side.
-  Status Speak(const std::vector<SpokenSentence>& sentences, std::vector<int16_t>* samples) {
-    std::vector<GainSpan> gains[2];
+  // *volumes: where each label's volume lies in the samples appended.
+  Status Speak(const std::vector<SpokenSentence>& sentences, std::vector<int16_t>* samples,
+               std::vector<GainSpan>* volumes = nullptr) {
+    const size_t start = samples->size();
     for (size_t i = 0; i < sentences.size(); i += 2) {
       const bool two = i + 1 < sentences.size();
       HtsVocoderInput first, second;
-      Status status = Generate(sentences[i], &first, &gains[0]);
-      if (status.ok() && two) status = Generate(sentences[i + 1], &second, &gains[1]);
+      const size_t offset = samples->size() - start;
+      Status status = Generate(sentences[i], &first, volumes, offset);
+      if (status.ok() && two) {
+        status = Generate(sentences[i + 1], &second, volumes, offset + first.frames * first.framePeriod);
+      }
       if (!status.ok()) return status;
       if (two) {
         HtsVocodeTwo(first, second, FastestVocoderPath(), &waveforms_[0], &waveforms_[1]);
       } else {
         HtsVocode(first, FastestVocoderPath(), &waveforms_[0]);
       }
-      for (int w = 0; w < (two ? 2 : 1); ++w) {
-        ApplySpanGains(gains[w], kHtsSampleRate, waveforms_[w].data(), waveforms_[w].size());
-        AppendRounded(waveforms_[w], samples);
-      }
+      AppendRounded(waveforms_[0], samples);
+      if (two) AppendRounded(waveforms_[1], samples);
     }
     return Status::Ok();
   }
 
  private:
-  // One sentence's parameters, and the gains on its samples.
-  Status Generate(const SpokenSentence& sentence, HtsVocoderInput* parameters, std::vector<GainSpan>* gains) {
+  // One sentence's parameters, and its labels' volumes from sample offset on.
+  Status Generate(const SpokenSentence& sentence, HtsVocoderInput* parameters, std::vector<GainSpan>* volumes,
+                  size_t offset) {
     std::vector<char*> lines;
     for (const std::string& label : sentence.labels) lines.push_back(const_cast<char*>(label.c_str()));
     TakeHtsMessages();
-    gains->clear();
     bool generated = HTS_Engine_generate_state_sequence_from_strings(&engine_, lines.data(), lines.size());
-    if (generated && !sentence.prosodies.empty()) Restyle(sentence.prosodies, gains);
+    if (generated && !sentence.prosodies.empty()) Restyle(sentence.prosodies, volumes, offset);
     generated = generated && HTS_Engine_generate_parameter_sequence(&engine_);
     if (generated) *parameters = GeneratedParameters(engine_);
     HTS_Engine_refresh(&engine_);
@@ -153,8 +155,9 @@ class LoadedEngine {
 
   // Each label's states said its way: durations divided by the rate (the
   // rounding carried on, so that a run keeps its length in whole frames),
-  // log F0 means moved by the pitch; *gains, the volume over its frames.
-  void Restyle(const std::vector<Prosody>& prosodies, std::vector<GainSpan>* gains) {
+  // log F0 means moved by the pitch; *volumes, its volume over its frames
+  // from sample offset on.
+  void Restyle(const std::vector<Prosody>& prosodies, std::vector<GainSpan>* volumes, size_t offset) {
     HTS_SStreamSet& states = engine_.sss;
     const size_t perLabel = states.nstate;
     const size_t framePeriod = HTS_Engine_get_fperiod(&engine_);
@@ -171,14 +174,14 @@ class LoadedEngine {
           states.sstream[kLogF0Stream].mean[state][0] += std::log(prosody.pitch);
         }
       }
-      if (!gains->empty() && gains->back().db == prosody.volumeDb) {
-        gains->back().end = frames * framePeriod;
+      const size_t end = offset + frames * framePeriod;
+      if (!volumes->empty() && volumes->back().db == prosody.volumeDb) {
+        volumes->back().end = end;
       } else {
-        gains->push_back({frames * framePeriod, prosody.volumeDb});
+        volumes->push_back({end, prosody.volumeDb});
       }
     }
     states.total_frame = frames;
-    if (!gains->empty()) gains->back().end = std::numeric_limits<size_t>::max();
   }
 
   static void AppendRounded(const std::vector<double>& waveform, std::vector<int16_t>* samples) {
@@ -247,9 +250,9 @@ class HtsVoice : public BackendVoice {
   }
 
   // Flite's analysis marks each token with its run; each label (a segment)
-  // takes its token's way, a pause between words the voice's own.
-  Status SynthesizeRunsAtNativeLevel(const std::vector<StyledRun>& runs,
-                                     std::vector<int16_t>* samples) const override {
+  // takes its token's way (SegmentProsodies).
+  Status SynthesizeRunsAtNativeLevel(const std::vector<StyledRun>& runs, std::vector<int16_t>* samples,
+                                     std::vector<GainSpan>* volumes) const override {
     Status status;
     LoadedEngine* engine = EngineOfThisThread(path_, &status);
     if (engine == nullptr) return status;
@@ -264,14 +267,10 @@ class HtsVoice : public BackendVoice {
     for (const Utterance& sentence : sentences) {
       SpokenSentence said{HtsLabels(sentence.get()), {}};
       if (said.labels.empty()) continue;
-      for (cst_item* segment = relation_head(utt_relation(sentence.get(), "Segment")); segment != nullptr;
-           segment = item_next(segment)) {
-        int run = StyledRunOfSegment(segment);
-        said.prosodies.push_back(run > 0 ? styled.runs[run - 1].prosody : Prosody{});
-      }
+      said.prosodies = SegmentProsodies(sentence.get(), styled);
       spoken.push_back(std::move(said));
     }
-    return engine->Speak(spoken, samples);
+    return engine->Speak(spoken, samples, volumes);
   }
 
  private:

@@ -5,11 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "text/word_rewrite.h"
 #include "voices/backend_voice.h"
+#include "voices/hts/hts_backend.h"
 #include "voices/voice_registry.h"
 
 namespace orvtts {
@@ -111,7 +117,7 @@ TEST(StyledRuns, RateDividesTheSpeechLength) {
     ASSERT_NE(voice, nullptr);
     const int rate = voice->sampleRate();
     const double plain = Speech(Styled(*voice, kSentence, {}), rate).size();
-    for (double asked : {0.5, 0.8, 1.5}) {
+    for (double asked : {0.5, 0.8, 2.0}) {
       SCOPED_TRACE(asked);
       const double styled = Speech(Styled(*voice, kSentence, {asked, 1.0, 0.0}), rate).size();
       EXPECT_NEAR(plain / styled / asked, 1.0, 0.10);
@@ -128,7 +134,7 @@ TEST(StyledRuns, PitchMultipliesTheFundamentalWithinASemitone) {
     const int rate = voice->sampleRate();
     const double plain = MedianF0(Styled(*voice, kSentence, {}), rate);
     ASSERT_GT(plain, 60);
-    for (double asked : {0.8, 1.25}) {
+    for (double asked : {0.7, 1.5}) {
       SCOPED_TRACE(asked);
       const double ratio = MedianF0(Styled(*voice, kSentence, {1.0, asked, 0.0}), rate) / plain;
       EXPECT_GT(ratio, asked / semitone);
@@ -143,11 +149,12 @@ TEST(StyledRuns, VolumeAddsItsDecibels) {
     const BackendVoice* voice = Voice(name);
     ASSERT_NE(voice, nullptr);
     const double plain = Rms(Styled(*voice, kSentence, {}));
-    for (double asked : {-6.0, 3.0}) {
+    for (double asked : {-40.0, -6.0, 10.0}) {
       SCOPED_TRACE(asked);
       const double db = 20 * std::log10(Rms(Styled(*voice, kSentence, {1.0, 1.0, asked})) / plain);
       EXPECT_NEAR(db, asked, 1.0);
     }
+    EXPECT_EQ(Rms(Styled(*voice, kSentence, {1.0, 1.0, -std::numeric_limits<double>::infinity()})), 0.0);
   }
 }
 
@@ -164,6 +171,17 @@ TEST(StyledRuns, AStyledRunLeavesItsNeighboursAlone) {
     const double slower = Speech(Runs(*voice, {Said(before), Said("Thank you.", {0.5, 1.0, 0.0})}), rate).size();
     const double alone = Speech(Runs(*voice, {Said("Thank you.")}), rate).size();
     EXPECT_NEAR(slower - plain, alone, 0.25 * alone);
+    // Softer, the run's own samples only: the same length, the words before
+    // as they were, the last words 10 dB down.
+    const std::vector<int16_t> loud = Runs(*voice, {Said(before + "Thank you.")});
+    const std::vector<int16_t> soft = Runs(*voice, {Said(before), Said("Thank you.", {1.0, 1.0, -10.0})});
+    ASSERT_EQ(soft.size(), loud.size());
+    const size_t half = loud.size() / 2, tail = loud.size() * 7 / 8;
+    int largest = 0;  // the shared loudness rounded otherwise where a volume is applied
+    for (size_t i = 0; i < half; ++i) largest = std::max(largest, std::abs(loud[i] - soft[i]));
+    EXPECT_LE(largest, 1);
+    const double db = 20 * std::log10(Rms({soft.begin() + tail, soft.end()}) / Rms({loud.begin() + tail, loud.end()}));
+    EXPECT_NEAR(db, -10.0, 1.0);
   }
 }
 
@@ -192,6 +210,46 @@ TEST(StyledRuns, PhonemesAreSaidAsThosePhones) {
     EXPECT_FALSE(unknown.ok());
     EXPECT_NE(unknown.message().find("\xCA\x98"), std::string::npos) << unknown.message();
   }
+}
+
+// The voices that speak in any thread say styled runs in several at once
+// with one thread's bytes: the hooks keep nothing but the utterance's own.
+TEST(StyledRuns, SeveralThreadsSayWhatOneThreadSays) {
+  const std::vector<StyledRun> runs = {Said("Please hold "), Said("the line", {0.7, 1.3, -6.0}),
+                                       Said(" while we connect your call.", {1.4, 0.8, 3.0})};
+  for (const char* name : kFamilies) {
+    SCOPED_TRACE(name);
+    const BackendVoice* voice = Voice(name);
+    ASSERT_NE(voice, nullptr);
+    if (!voice->SpeaksInAnyThread()) continue;
+    const std::vector<int16_t> alone = Runs(*voice, runs);
+    std::vector<std::vector<int16_t>> spoken(4);
+    std::vector<std::thread> threads;
+    for (std::vector<int16_t>& samples : spoken) {
+      threads.emplace_back([&] {
+        for (int i = 0; i < 2; ++i) {
+          samples.clear();
+          EXPECT_TRUE(voice->Prepare().ok());
+          EXPECT_TRUE(voice->SynthesizeRuns(runs, &samples).ok());
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::vector<int16_t>& samples : spoken) EXPECT_TRUE(samples == alone);
+  }
+}
+
+// The user's lexicon rewrites what a user wrote, not the words the engine
+// generated nor phonemes; a voice of its own, so that no other test hears the
+// lexicon.
+TEST(StyledRuns, TheLexiconAppliesToTextRunsOnly) {
+  std::unique_ptr<BackendVoice> voice = MakeHtsVoice(DefaultHtsVoicePath());
+  auto lexicon = std::make_shared<WordRewrite>();
+  lexicon->Add("zed", false, "zee");
+  voice->UseLexicon(lexicon, false);
+  std::vector<int16_t> expected;
+  ASSERT_TRUE(MakeHtsVoice(DefaultHtsVoicePath())->Synthesize("Say zee, zed now.", &expected).ok());
+  EXPECT_TRUE(Runs(*voice, {Said("Say zed,"), Said(" zed", {}, RunKind::Words), Said(" now.")}) == expected);
 }
 
 // eSpeak NG keeps what embedded commands set, and a caller's own "[[" would
