@@ -2,10 +2,9 @@
 
 #include <expat.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -60,14 +59,30 @@ bool FromTable(string_view value, const Keyword* table, size_t size, double* res
   return false;
 }
 
-// A decimal number, unsigned, then unit: "1.5" of "1.5s".
+// A decimal number, unsigned, then unit: "1.5" of "1.5s". Read here rather
+// than by strtod, whose decimal point is the caller's locale's.
 bool NumberWithUnit(string_view value, string_view unit, double* number) {
   if (value.size() <= unit.size() || value.substr(value.size() - unit.size()) != unit) return false;
-  const string digits(value.substr(0, value.size() - unit.size()));
-  if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits[0])) || digits[0] == '.')) return false;
-  char* end = nullptr;
-  *number = std::strtod(digits.c_str(), &end);
-  return *end == 0 && std::isfinite(*number);
+  const string_view digits = value.substr(0, value.size() - unit.size());
+  double whole = 0, fraction = 0, scale = 1;
+  bool point = false, anyDigit = false;
+  for (char c : digits) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      anyDigit = true;
+      if (point) {
+        scale /= 10;
+        fraction += (c - '0') * scale;
+      } else {
+        whole = whole * 10 + (c - '0');
+      }
+    } else {
+      return false;
+    }
+  }
+  *number = whole + fraction;
+  return anyDigit && std::isfinite(*number);
 }
 
 // A signed change, "+10%" or "-2st": the sign is required.
@@ -142,17 +157,21 @@ bool ReadBreakTime(string_view value, int* ms) {
   return true;
 }
 
-// "en_US" -> "en-us"; false for what is no language tag.
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "en_US" -> "en-us"; false for what is no language tag (ASCII letters,
+// digits and dashes, starting with two to eight letters).
 bool LanguageCode(string_view tag, string* code) {
   code->clear();
   size_t letters = 0;
-  while (letters < tag.size() && std::isalpha(static_cast<unsigned char>(tag[letters]))) ++letters;
+  while (letters < tag.size() && IsAsciiLetter(tag[letters])) ++letters;
   if (letters < 2 || letters > 8) return false;
   for (char c : tag) {
     if (c == '-' || c == '_') {
       *code += '-';
-    } else if (std::isalnum(static_cast<unsigned char>(c))) {
-      *code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (IsAsciiLetter(c) || IsAsciiDigit(c)) {
+      *code += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     } else {
       return false;
     }
