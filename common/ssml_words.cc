@@ -138,7 +138,8 @@ const char* SkipMarkup(const char* text) {
 }  // namespace
 
 bool IsSsmlMessage(const char* message) {
-  const char* at = SkipBlanks(message);
+  // A byte order mark begins the first line of many UTF-8 files.
+  const char* at = SkipBlanks(std::strncmp(message, "\xEF\xBB\xBF", 3) == 0 ? message + 3 : message);
   if (std::strncmp(at, "<?xml", 5) == 0 && (IsBlank(at[5]) || at[5] == '?')) {
     const char* end = std::strstr(at, "?>");
     if (end == nullptr) return false;

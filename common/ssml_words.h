@@ -6,8 +6,8 @@
 #include <cstddef>
 
 // Whether the engines read message as SSML: its first non-blank characters
-// are "<speak" followed by a blank, ">" or "/", optionally after an XML
-// declaration.
+// are "<speak" followed by a blank, ">" or "/", optionally after a byte
+// order mark and an XML declaration.
 bool IsSsmlMessage(const char* message);
 
 // Writes into words (size bytes, at least 1) as much as fits of the text of

@@ -10,7 +10,7 @@ namespace {
 
 TEST(SsmlWords, TellsSsmlFromPlainMessages) {
   for (const char* ssml : {"<speak>Hi</speak>", " <speak version=\"1.1\">", "<speak/>",
-                           "<?xml version=\"1.0\"?> <speak>Hi</speak>"}) {
+                           "<?xml version=\"1.0\"?> <speak>Hi</speak>", "\xEF\xBB\xBF<speak>Hi</speak>"}) {
     EXPECT_TRUE(IsSsmlMessage(ssml)) << ssml;
   }
   for (const char* plain : {"<3 for our staff", "<Press> one", "<speaker>", "<speak", "Hi <speak>", ""}) {

@@ -25,7 +25,8 @@
 namespace orvtts {
 
 // Whether text is SSML: its first non-blank characters are "<speak" followed
-// by a blank, ">" or "/", optionally after an XML declaration.
+// by a blank, ">" or "/", optionally after a byte order mark and an XML
+// declaration.
 bool IsSsml(std::string_view text);
 
 // The longest pause a <break> may ask for.
