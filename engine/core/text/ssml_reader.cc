@@ -312,9 +312,7 @@ bool Takes(const ElementName& name, string_view attribute) {
   return false;
 }
 
-// The attributes of an element: every one known to it, xml:lang where it
-// takes one, and none of another namespace but the schema instance's (a
-// schemaLocation says nothing about how to speak).
+// An element's attributes as expat gives them: name, value, ..., null.
 struct Attributes {
   const char** list;
   const char* Get(string_view name) const {
@@ -325,6 +323,9 @@ struct Attributes {
   }
 };
 
+// Whether an element's attributes are every one known to it, xml:lang where
+// it takes one, and none of another namespace but the schema instance's (a
+// schemaLocation says nothing about how to speak); false after a failure.
 bool CheckAttributes(SsmlReader* reader, const ElementName& name, const Attributes& attributes) {
   for (size_t i = 0; attributes.list[i] != nullptr; i += 2) {
     string_view space;
