@@ -13,6 +13,15 @@ add_library(dep::soxr ALIAS PkgConfig::SOXR)
 add_library(dep::alsa ALIAS PkgConfig::ALSA)
 add_library(dep::espeak_ng ALIAS PkgConfig::ESPEAK_NG)
 
+# The formats libsndfile cannot write with the same bytes every run: Ogg Opus
+# (libopusenc), Ogg Vorbis (libvorbisenc over libogg), G.722 (spandsp).
+pkg_check_modules(OPUSENC REQUIRED IMPORTED_TARGET GLOBAL libopusenc)
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET GLOBAL vorbisenc vorbis ogg)
+pkg_check_modules(SPANDSP REQUIRED IMPORTED_TARGET GLOBAL spandsp)
+add_library(dep::opusenc ALIAS PkgConfig::OPUSENC)
+add_library(dep::vorbisenc ALIAS PkgConfig::VORBISENC)
+add_library(dep::spandsp ALIAS PkgConfig::SPANDSP)
+
 # The user's pronunciation lexicons (PLS, XML).
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET GLOBAL expat)
 add_library(dep::expat ALIAS PkgConfig::EXPAT)

@@ -144,7 +144,9 @@ TTS6Status ttsNewInstance(TTS6Instance* instance, const void* reserved1, const v
  * sampleRate (8000 or 16000) in coding (a TTS6_CODING_* text). Every later
  * read of the instance speaks with it. Opening another voice replaces it.
  * A voice whose data cannot be read (the HTS voice file) fails here with
- * TTS6_E_SYNTHESIS. */
+ * TTS6_E_SYNTHESIS; a lexicon of ORVTTS_LEXICON that is missing, unreadable
+ * or holds an error, with TTS6_E_LEXICON and a message naming the file, the
+ * line and the reason. */
 TTS6Status ttsNewVoice(TTS6Voice* voice, TTS6Instance instance, const char* voiceName,
                        uint32_t sampleRate, const char* coding);
 

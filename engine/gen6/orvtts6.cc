@@ -262,8 +262,6 @@ TTS6Status ttsNewInstance(TTS6Instance* instance, const void* reserved1, const v
     if (reserved1 != nullptr || reserved2 != nullptr) {
       return Status::Fail(ErrorCode::Argument, "the last two arguments of ttsNewInstance must be null");
     }
-    Status lexicon = orvtts::LoadUserLexicon();
-    if (!lexicon.ok()) return lexicon;
     *instance = TheSession().instances.Add();
     return Status::Ok();
   }));
@@ -283,6 +281,10 @@ TTS6Status ttsNewVoice(TTS6Voice* voice, TTS6Instance handle, const char* voiceN
     }
     auto opened = std::make_unique<TTS6VoiceRec>();
     Status status = ParseCoding(coding, &opened->format.coding);
+    if (!status.ok()) return status;
+    // Refused here, where the program writes the engine's message (it says
+    // nothing after a refused instance).
+    status = orvtts::LoadUserLexicon();
     if (!status.ok()) return status;
     status = orvtts::VoiceRegistry::Get().Find(voiceName, "", &opened->voice);
     if (!status.ok()) return status;

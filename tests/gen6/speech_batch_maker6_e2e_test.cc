@@ -84,21 +84,26 @@ TEST_P(SpeechBatchMaker6EndToEnd, WritesSpeechFiles) {
   }
 }
 
-// A lexicon that cannot be read stops the program after the instance, with
-// the engine's code.
-TEST(SpeechBatchMaker6Lexicon, AMissingLexiconStopsTheProgramWithTheEnginesCode) {
+// A lexicon that cannot be read stops the program when the voice is opened,
+// with the engine's code and its message naming the file and the reason.
+TEST(SpeechBatchMaker6Lexicon, ARefusedLexiconStopsTheProgramWithTheEnginesMessage) {
   TempDir work;
   work.Write("in.txt", "Hello world\n");
-  ProgramCall call;
-  call.program = SBM6_PATH;
-  call.args = {"-o", "msg", "in.txt"};
-  call.cwd = work.path();
-  call.env = {"ORVTTS_LEXICON=" + work.File("missing.pls")};
-  ProgramRun run = RunProgram(call);
-  EXPECT_EQ(run.status, 28);
-  EXPECT_EQ(run.err.substr(run.err.size() - std::string("Program 1!\nProgram 2!\n").size()),
-            "Program 1!\nProgram 2!\n");
-  EXPECT_EQ(work.List(), (std::vector<std::string>{"in.txt"}));
+  work.Write("bad.txt", "hello = /h\xCA\x94lo/\n");
+  for (const char* lexicon : {"missing.pls", "bad.txt"}) {
+    SCOPED_TRACE(lexicon);
+    ProgramCall call;
+    call.program = SBM6_PATH;
+    call.args = {"-o", "msg", "in.txt"};
+    call.cwd = work.path();
+    call.env = {"ORVTTS_LEXICON=" + work.File(lexicon)};
+    ProgramRun run = RunProgram(call);
+    EXPECT_EQ(run.status, 28);
+    EXPECT_NE(run.err.find("Program 2!\nVoice 1!\nVoice 2!\n\nFATAL ERROR opening Narvo voice\n"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("pronunciation lexicon \"" + work.File(lexicon) + "\""), std::string::npos) << run.err;
+    EXPECT_EQ(work.List(), (std::vector<std::string>{"bad.txt", "in.txt"}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SpeechBatchMaker6EndToEnd, testing::ValuesIn(Cases()),

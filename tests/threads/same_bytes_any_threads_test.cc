@@ -100,24 +100,63 @@ const Case kCases[] = {
     {"Gen7SsmlTextFilesKal16", true, {"-n", "-v", "kal16", "-f", "8000", "ssml_texts.txt"}},
 };
 
+// The platforms' formats, whose encoders must put nothing of the run in the
+// file: no random stream serial number, no time.
+const Case kFormatCases[] = {
+    {"Gen6Ulaw", false, {"-v", "kal", "-f", "8000", "-c", "u", "-e", "ulaw", "-o", "p", "prompts.txt"}},
+    {"Gen6Alaw", false, {"-v", "kal", "-f", "8000", "-c", "a", "-e", "alaw", "-o", "p", "prompts.txt"}},
+    {"Gen6Sln", false, {"-v", "kal", "-f", "8000", "-e", "sln", "-o", "p", "prompts.txt"}},
+    {"Gen6Gsm", false, {"-v", "kal", "-f", "8000", "-e", "gsm", "-o", "p", "prompts.txt"}},
+    {"Gen6Wav49", false, {"-v", "kal", "-f", "8000", "-e", "wav49", "-o", "p", "prompts.txt"}},
+    {"Gen6Mp3At8k", false, {"-v", "kal", "-f", "8000", "-e", "mp3", "-o", "p", "prompts.txt"}},
+    {"Gen6OpusAt8k", false, {"-v", "kal", "-f", "8000", "-e", "opus", "-o", "p", "prompts.txt"}},
+    {"Gen6OggAt8k", false, {"-v", "kal", "-f", "8000", "-e", "ogg", "-o", "p", "prompts.txt"}},
+    {"Gen6Sln16", false, {"-v", "kal16", "-e", "sln16", "-o", "p", "prompts.txt"}},
+    {"Gen6G722", false, {"-v", "kal16", "-e", "g722", "-o", "p", "prompts.txt"}},
+    {"Gen6TextFilesOga", false, {"-n", "-v", "kal16", "-e", "oga", "texts.txt"}},
+    {"Gen7Mp3Stereo", true, {"-v", "kal16", "-f", "44100", "-s", "2", "-e", "mp3", "-o", "p", "prompts.txt"}},
+    {"Gen7OpusStereo", true, {"-v", "kal16", "-f", "48000", "-s", "2", "-e", "opus", "-o", "p", "prompts.txt"}},
+    {"Gen7OggStereo", true, {"-v", "kal16", "-f", "22050", "-s", "2", "-e", "ogg", "-o", "p", "prompts.txt"}},
+    {"Gen7Sln48", true, {"-v", "kal16", "-f", "48000", "-e", "sln48", "-o", "p", "prompts.txt"}},
+};
+
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+void ExpectSameRuns(const RunResult& one, const RunResult& other) {
+  EXPECT_GT(one.files.size(), 3u) << one.program.err;
+  EXPECT_EQ(one.program.status, other.program.status);
+  EXPECT_EQ(one.program.err, other.program.err);
+  EXPECT_EQ(one.program.out, other.program.out);
+  EXPECT_EQ(one.files, other.files);
+  EXPECT_TRUE(one.contents == other.contents) << "the files differ";
+}
 
 class SameBytesAnyThreads : public testing::TestWithParam<Case> {};
 
 TEST_P(SameBytesAnyThreads, OneThreadAndSix) {
   const Case& c = GetParam();
   const std::string program = c.gen7 ? SBM7_PATH : SBM6_PATH;
-  RunResult one = RunWith(program, c.args, "1");
-  RunResult many = RunWith(program, c.args, "6");
-  EXPECT_GT(one.files.size(), 3u) << one.program.err;
-  EXPECT_EQ(one.program.status, many.program.status);
-  EXPECT_EQ(one.program.err, many.program.err);
-  EXPECT_EQ(one.program.out, many.program.out);
-  EXPECT_EQ(one.files, many.files);
-  EXPECT_TRUE(one.contents == many.contents) << "the files differ";
+  ExpectSameRuns(RunWith(program, c.args, "1"), RunWith(program, c.args, "6"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProgramsEveryBackend, SameBytesAnyThreads, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+class SameBytesEveryRun : public testing::TestWithParam<Case> {};
+
+TEST_P(SameBytesEveryRun, TwiceAtOneThreadAndAtSix) {
+  const Case& c = GetParam();
+  const std::string program = c.gen7 ? SBM7_PATH : SBM6_PATH;
+  RunResult first = RunWith(program, c.args, "1");
+  {
+    SCOPED_TRACE("run again");
+    ExpectSameRuns(first, RunWith(program, c.args, "1"));
+  }
+  SCOPED_TRACE("six threads");
+  ExpectSameRuns(first, RunWith(program, c.args, "6"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProgramsPlatformFormats, SameBytesEveryRun, testing::ValuesIn(kFormatCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -40,13 +40,14 @@ class AudioOutput {
 };
 
 // Whether path can become a sound file of format: a known extension (asf and
-// wma are unavailable here), a coding the container holds, an existing and
-// writable directory. Creates nothing.
+// wma are unavailable here), a coding the container holds and, for a format
+// that fixes them, its rate and channels, an existing and writable
+// directory. Creates nothing.
 Status CheckFileDestination(const std::string& path, const AudioFormat& format);
 
-// A file output for path, written through libsndfile into a PublishingFile
-// that Finish gives its name: complete or absent, never clobbering another
-// file unless onExisting says to replace it.
+// A file output for path, written through its format's encoder into a
+// PublishingFile that Finish gives its name: complete or absent, never
+// clobbering another file unless onExisting says to replace it.
 Status OpenFileOutput(const std::string& path, const AudioFormat& format, OnExisting onExisting,
                       std::unique_ptr<AudioOutput>* output);
 

@@ -1,9 +1,6 @@
-// The file destination: samples go through libsndfile into a PublishingFile,
-// which gets the destination's name only when complete.
-#include <sndfile.h>
-
+// The file destination: samples go through the format's encoder into a
+// PublishingFile, which gets the destination's name only when complete.
 #include <climits>
-#include <cstring>
 #include <span>
 #include <utility>
 
@@ -12,6 +9,7 @@
 #include "audio/file_formats.h"
 #include "audio/frame_converter.h"
 #include "audio/publishing_file.h"
+#include "audio/sample_encoder.h"
 
 namespace orvtts {
 
@@ -30,31 +28,16 @@ Status CheckNameLengths(const std::string& path) {
   return Status::Ok();
 }
 
-// Everything CheckFileDestination promises, the libsndfile format, and the
+// Everything CheckFileDestination promises, the file format, and the
 // directory as it was checked.
-Status CheckDestination(const std::string& path, const AudioFormat& format, int* sfFormat,
+Status CheckDestination(const std::string& path, const AudioFormat& format, FileFormat* fileFormat,
                         PublishingDirectory* directory) {
   if (path.empty()) return Status::Fail(ErrorCode::Argument, "no sound file name given");
   Status status = CheckNameLengths(path);
-  if (status.ok()) status = ChooseFileFormat(path, format, sfFormat);
+  if (status.ok()) status = ChooseFileFormat(path, format, fileFormat);
   if (status.ok()) status = PublishingDirectory::Open(DirectoryOf(path), directory);
   return status;
 }
-
-// libsndfile's virtual I/O over a BufferedFile.
-sf_count_t FileLength(void* file) { return static_cast<BufferedFile*>(file)->Length(); }
-sf_count_t FileSeek(sf_count_t offset, int whence, void* file) {
-  return static_cast<BufferedFile*>(file)->Seek(offset, whence);
-}
-sf_count_t FileRead(void* data, sf_count_t size, void* file) {
-  return static_cast<sf_count_t>(static_cast<BufferedFile*>(file)->Read(data, static_cast<size_t>(size)));
-}
-sf_count_t FileWrite(const void* data, sf_count_t size, void* file) {
-  return static_cast<sf_count_t>(static_cast<BufferedFile*>(file)->Write(data, static_cast<size_t>(size)));
-}
-sf_count_t FileTell(void* file) { return static_cast<BufferedFile*>(file)->Tell(); }
-
-SF_VIRTUAL_IO kFileIo = {FileLength, FileSeek, FileRead, FileWrite, FileTell};
 
 class FileOutput : public AudioOutput {
  public:
@@ -62,7 +45,7 @@ class FileOutput : public AudioOutput {
       : path_(std::move(path)), file_(std::move(file)), converter_(format.sampleRate, format.channels) {}
   ~FileOutput() override { Abandon(); }
 
-  Status Open(const AudioFormat& format, int sfFormat);
+  Status Open(const AudioFormat& format, const FileFormat& fileFormat);
   Status Write(const int16_t* samples, size_t count, int sourceRate) override;
   Status WriteResampledAhead(const int16_t* samples, size_t count, int sourceRate, ResampledStart* start) override;
   Status Finish() override;
@@ -72,33 +55,29 @@ class FileOutput : public AudioOutput {
   // Records the first failure and gives the file up.
   Status Failed(Status failure);
   // The failure for what the file reported or, where it reported nothing,
-  // for libsndfile's reason.
-  Status FileFailure(const char* soundFileReason);
+  // for the encoder's reason.
+  Status FileFailure(const std::string& encoderReason);
   void Abandon();
 
   std::string path_;
   std::unique_ptr<PublishingFile> file_;
-  SNDFILE* sound_ = nullptr;
+  std::unique_ptr<SampleEncoder> encoder_;
   FrameConverter converter_;
   Status failure_;
-  bool wroteFrames_ = false;
   bool finished_ = false;
 };
 
-Status FileOutput::Open(const AudioFormat& format, int sfFormat) {
-  SF_INFO info;
-  std::memset(&info, 0, sizeof info);
-  info.samplerate = format.sampleRate;
-  info.channels = format.channels;
-  info.format = sfFormat;
-  sound_ = sf_open_virtual(&kFileIo, SFM_WRITE, &info, &file_->contents());
-  if (sound_ == nullptr) return Failed(FileFailure(sf_strerror(sound_)));
+Status FileOutput::Open(const AudioFormat& format, const FileFormat& fileFormat) {
+  std::string reason;
+  if (!OpenSampleEncoder(fileFormat, format, &file_->contents(), &encoder_, &reason)) {
+    return Failed(FileFailure(reason));
+  }
   return Status::Ok();
 }
 
-Status FileOutput::FileFailure(const char* soundFileReason) {
+Status FileOutput::FileFailure(const std::string& encoderReason) {
   if (file_->contents().error() != 0) return FileWriteFailure(path_, file_->contents().error());
-  return Status::Fail(ErrorCode::Write, "cannot write " + Quoted(path_) + ": " + soundFileReason);
+  return Status::Fail(ErrorCode::Write, "cannot write " + Quoted(path_) + ": " + encoderReason);
 }
 
 Status FileOutput::Failed(Status failure) {
@@ -108,16 +87,12 @@ Status FileOutput::Failed(Status failure) {
 }
 
 void FileOutput::Abandon() {
-  if (sound_ != nullptr) sf_close(sound_);
-  sound_ = nullptr;
+  encoder_.reset();
   file_->Abandon();
 }
 
 Status FileOutput::WriteFrames(std::span<const int16_t> frames) {
-  sf_count_t count = static_cast<sf_count_t>(frames.size() / converter_.channels());
-  if (count == 0) return Status::Ok();
-  if (sf_writef_short(sound_, frames.data(), count) != count) return Failed(FileFailure(sf_strerror(sound_)));
-  wroteFrames_ = true;
+  if (!encoder_->Write(frames)) return Failed(FileFailure(encoder_->reason()));
   return Status::Ok();
 }
 
@@ -144,14 +119,8 @@ Status FileOutput::Finish() {
   if (!drained.ok()) return Failed(drained);
   Status written = WriteFrames(frames);
   if (!written.ok()) return written;
-  // libsndfile starts a FLAC stream at its first frames; without any it
-  // would leave an empty file that no reader accepts. A failure to write
-  // the header shows when closing.
-  if (!wroteFrames_) sf_command(sound_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
-  // Closing writes the header and whatever libsndfile still holds.
-  int closed = sf_close(sound_);
-  sound_ = nullptr;
-  if (closed != 0) return Failed(FileFailure(sf_error_number(closed)));
+  if (!encoder_->Finish()) return Failed(FileFailure(encoder_->reason()));
+  encoder_.reset();
   Status published = file_->Publish();
   if (!published.ok()) return Failed(published);
   finished_ = true;
@@ -161,23 +130,23 @@ Status FileOutput::Finish() {
 }  // namespace
 
 Status CheckFileDestination(const std::string& path, const AudioFormat& format) {
-  int sfFormat = 0;
+  FileFormat fileFormat;
   PublishingDirectory directory;
-  return CheckDestination(path, format, &sfFormat, &directory);
+  return CheckDestination(path, format, &fileFormat, &directory);
 }
 
 Status OpenFileOutput(const std::string& path, const AudioFormat& format, OnExisting onExisting,
                       std::unique_ptr<AudioOutput>* output) {
-  int sfFormat = 0;
+  FileFormat fileFormat;
   PublishingDirectory directory;
-  Status status = CheckDestination(path, format, &sfFormat, &directory);
+  Status status = CheckDestination(path, format, &fileFormat, &directory);
   if (status.ok() && onExisting == OnExisting::Replace) status = CheckReplaceable(directory, path);
   if (!status.ok()) return status;
   std::unique_ptr<PublishingFile> file;
   status = PublishingFile::Create(std::move(directory), path, onExisting, &file);
   if (!status.ok()) return status;
   auto opened = std::make_unique<FileOutput>(path, std::move(file), format);
-  status = opened->Open(format, sfFormat);
+  status = opened->Open(format, fileFormat);
   if (!status.ok()) return status;
   *output = std::move(opened);
   return Status::Ok();

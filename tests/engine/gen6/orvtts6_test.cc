@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "OrvTTS6.h"
+#include "decoded_sound.h"
 #include "sound_file.h"
 #include "temp_dir.h"
 
@@ -71,6 +73,64 @@ TEST_F(Gen6Engine, WritesEveryRateAndCoding) {
     EXPECT_EQ(file.coding, c.subtype);
     EXPECT_GT(file.seconds(), 0.8);
     EXPECT_GT(file.rms(), 300);
+  }
+}
+
+// The platforms' formats at both of the engine's rates, read back by an
+// independent decoder: its rate, and the same speech as the WAV file of that
+// rate, as long to within one codec frame and as loud to within 1.5 dB. A
+// format that fixes another coding or rate is refused when it is set.
+TEST_F(Gen6Engine, WritesThePlatformFormatsAtEightAndSixteenKilohertz) {
+  struct Case {
+    uint32_t rate;
+    const char* coding;
+    const char* extension;
+    int decodedRate;
+    int frameSamples;  // one codec frame at the decoder's rate
+  };
+  const Case cases[] = {
+      {8000, "u", "ulaw", 8000, 1},     {8000, "a", "pcma", 8000, 1},     {8000, "l", "sln", 8000, 1},
+      {8000, "l", "gsm", 8000, 160},    {8000, "l", "wav49", 8000, 320},  {8000, "l", "mp3", 8000, 576},
+      {8000, "l", "opus", 48000, 960},  {8000, "l", "ogg", 8000, 256},    {16000, "l", "sln16", 16000, 1},
+      {16000, "l", "g722", 16000, 2},   {16000, "l", "mp3", 16000, 576},  {16000, "l", "opus", 48000, 960},
+      {16000, "l", "oga", 16000, 256},
+  };
+  const char* text = "Good morning, everybody.";
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.rate) + c.coding + "." + c.extension;
+    SCOPED_TRACE(name);
+    OpenVoice("kal16", c.rate, c.coding);
+    SoundFile reference = SpeakFile(name + ".wav", text);
+    ASSERT_EQ(SetFile(name), 0) << ttsGetError(instance);
+    ASSERT_EQ(Read(text), 0) << ttsGetError(instance);
+    ASSERT_EQ(Complete(), 0) << ttsGetError(instance);
+    DecodedSound sound = DecodeByExtension(dir.File(name), int(c.rate));
+    ASSERT_TRUE(sound.decoded);
+    EXPECT_EQ(sound.sampleRate, c.decodedRate);
+    EXPECT_EQ(sound.channels, 1);
+    EXPECT_NEAR(sound.seconds(), reference.seconds(), double(c.frameSamples) / c.decodedRate);
+    EXPECT_NEAR(20 * std::log10(sound.rms() / reference.rms()), 0, 1.5);
+  }
+
+  struct Refusal {
+    uint32_t rate;
+    const char* coding;
+    const char* name;
+    TTS6Status code;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {16000, "l", "a.ulaw", TTS6_E_CODING, "\"ulaw\" files are Mu-law: use -c u\n"},
+      {8000, "u", "a.mp3", TTS6_E_CODING, "\"mp3\" files are made from 16-bit linear samples: use -c l\n"},
+      {16000, "l", "a.gsm", TTS6_E_RATE, "\"gsm\" files are 8000 Hz\n"},
+      {8000, "l", "a.g722", TTS6_E_RATE, "\"g722\" files are 16000 Hz\n"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    OpenVoice("kal16", r.rate, r.coding);
+    EXPECT_EQ(SetFile(r.name), r.code);
+    EXPECT_EQ(std::string(ttsGetError(instance)), r.message);
+    EXPECT_FALSE(dir.Exists(r.name));
   }
 }
 

@@ -4,11 +4,14 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "OrvTTS7.h"
+#include "decoded_sound.h"
 #include "destination_name.h"
 #include "sound_file.h"
 #include "temp_dir.h"
@@ -74,6 +77,74 @@ TEST_F(Gen7Engine, WritesEveryFormatItAccepts) {
   EXPECT_GT(raw.seconds(), 0.8);
   EXPECT_GT(raw.rms(), 300);
 }
+
+// The platforms' formats at every rate each takes, mono and, for the web's,
+// stereo: an independent decoder reads the rate and channels and the same
+// speech as a WAV file of that rate holds, as long to within one codec frame
+// and as loud to within 1.5 dB.
+class Gen7PlatformFormats : public Gen7Engine, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    Gen7Engine::SetUp();
+    ASSERT_EQ(ttsLoadPersona(reader, "kal16", nullptr, 0), 0);  // quick at every rate
+  }
+};
+
+TEST_P(Gen7PlatformFormats, ReadBackByADecoderAtEveryRateTheyTake) {
+  struct Format {
+    const char* extension;
+    std::vector<int> rates;  // empty: every rate
+    int coding;
+    int maxChannels;
+    int frameSamples;  // one codec frame at the file's rate; 0: at 48000 Hz
+  };
+  const Format formats[] = {
+      {"ulaw", {8000}, TTS7_CODING_MULAW, 1, 1},
+      {"alaw", {8000}, TTS7_CODING_ALAW, 1, 1},
+      {"sln", {8000}, TTS7_CODING_LINEAR, 1, 1},
+      {"sln12", {12000}, TTS7_CODING_LINEAR, 1, 1},
+      {"sln16", {16000}, TTS7_CODING_LINEAR, 1, 1},
+      {"sln24", {24000}, TTS7_CODING_LINEAR, 1, 1},
+      {"sln32", {32000}, TTS7_CODING_LINEAR, 1, 1},
+      {"sln44", {44100}, TTS7_CODING_LINEAR, 1, 1},
+      {"sln48", {48000}, TTS7_CODING_LINEAR, 1, 1},
+      {"gsm", {8000}, TTS7_CODING_LINEAR, 1, 160},
+      {"wav49", {8000}, TTS7_CODING_LINEAR, 1, 320},
+      {"g722", {16000}, TTS7_CODING_LINEAR, 1, 2},
+      {"mp3", {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000}, TTS7_CODING_LINEAR, 2, 1152},
+      {"opus", {8000, 12000, 16000, 24000, 48000}, TTS7_CODING_LINEAR, 2, 0},
+      {"ogg", {}, TTS7_CODING_LINEAR, 2, 256},
+  };
+  const int rate = GetParam();
+  const char* text = "Good morning, everybody.";
+  ASSERT_EQ(SetFile("reference.wav", rate), 0);
+  ASSERT_EQ(ttsRead(reader, text, 0, 0, 0), 0);
+  SoundFile reference = ReadSoundFile(dir.File("reference.wav"));
+  ASSERT_GT(reference.seconds(), 0.8);
+  for (const Format& format : formats) {
+    if (!format.rates.empty() && std::find(format.rates.begin(), format.rates.end(), rate) == format.rates.end()) {
+      continue;
+    }
+    for (int channels = 1; channels <= format.maxChannels; ++channels) {
+      const std::string name = "s" + std::to_string(channels) + "." + format.extension;
+      SCOPED_TRACE(name);
+      ASSERT_EQ(SetFile(name, rate, format.coding, channels), 0);
+      ASSERT_EQ(ttsRead(reader, text, 0, 0, 0), 0);
+      DecodedSound sound = DecodeByExtension(dir.File(name), rate);
+      ASSERT_TRUE(sound.decoded);
+      EXPECT_EQ(sound.sampleRate, format.frameSamples == 0 ? 48000 : rate);
+      EXPECT_EQ(sound.channels, channels);
+      double frame = format.frameSamples == 0 ? 960.0 / 48000 : static_cast<double>(format.frameSamples) / rate;
+      EXPECT_NEAR(sound.seconds(), reference.seconds(), frame);
+      EXPECT_NEAR(20 * std::log10(sound.rms() / reference.rms()), 0, 1.5);
+    }
+  }
+}
+
+// Every rate that one of the formats fixes, and two that only Vorbis takes.
+INSTANTIATE_TEST_SUITE_P(Rates, Gen7PlatformFormats,
+                         ::testing::Values(8000, 11025, 12000, 16000, 22050, 24000, 32000, 37800, 44100, 48000,
+                                           9001));
 
 TEST_F(Gen7Engine, PlainNameIsCompleteWhenEachReadReturns) {
   SoundFile first = Speak("out.wav", "Hello.");

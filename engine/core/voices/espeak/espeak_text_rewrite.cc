@@ -58,10 +58,17 @@ bool IsWordByte(char c) {
   return std::isalnum(u) || u >= 0x80;
 }
 
-long Number(const std::string& digits) {
+// The digits of text as a number; -1 past 18 digits, more than a long holds,
+// which a rule then leaves as written for eSpeak NG to read.
+constexpr int kLongestNumber = 18;
+
+long Number(const std::string& text) {
   long number = 0;
-  for (char c : digits) {
-    if (c >= '0' && c <= '9') number = number * 10 + (c - '0');
+  int digits = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') continue;
+    if (++digits > kLongestNumber) return -1;
+    number = number * 10 + (c - '0');
   }
   return number;
 }
@@ -159,16 +166,18 @@ std::string SayMoney(Language language, const Currency& currency, long whole, lo
 // symbol, amount, hundredths: "£12.50", "€ 1.250,00", "USD 3".
 bool MoneySymbolFirst(Language language, const std::smatch& match, const std::string&, std::string* said) {
   const Currency* currency = FindCurrency(match[1].str());
-  if (currency == nullptr) return false;
-  *said = SayMoney(language, *currency, Number(match[2].str()), Number(match[3].str()));
+  long whole = Number(match[2].str());
+  if (currency == nullptr || whole < 0) return false;
+  *said = SayMoney(language, *currency, whole, Number(match[3].str()));
   return true;
 }
 
 // amount, hundredths, symbol: "12,50 €", "1 250,00 €", "3 Euro".
 bool MoneyAmountFirst(Language language, const std::smatch& match, const std::string&, std::string* said) {
   const Currency* currency = FindCurrency(match[3].str());
-  if (currency == nullptr) return false;
-  *said = SayMoney(language, *currency, Number(match[1].str()), Number(match[2].str()));
+  long whole = Number(match[1].str());
+  if (currency == nullptr || whole < 0) return false;
+  *said = SayMoney(language, *currency, whole, Number(match[2].str()));
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "audio/audio_output.h"
+#include "decoded_sound.h"
 #include "temp_dir.h"
 #include "temporary_kinds.h"
 #include "test_signal.h"
@@ -110,6 +112,62 @@ TEST(FileOutput, WritesTheContainerCodingRateAndChannelsAsked) {
   EXPECT_EQ(tmp.List().size(), std::size(cases));  // no temporary file left
 }
 
+// The platforms' formats, as an independent decoder reads them: its codec,
+// rate and channels, the sound's length to within one codec frame, and the
+// sine's level (a stereo MP3 coded wrongly comes out 5.5 dB too loud).
+struct PlatformCase {
+  const char* name;
+  int rate;
+  int channels;
+  Coding coding;
+  const char* rawFormat;  // ffmpeg's name for a headerless file
+  const char* codec;
+  int decodedRate;
+  int frameSamples;  // one codec frame, at the decoder's rate
+};
+
+TEST(FileOutput, WritesThePlatformFormatsThatAnIndependentDecoderReads) {
+  const PlatformCase cases[] = {
+      {"a.ulaw", 8000, 1, Coding::MuLaw, "mulaw", "pcm_mulaw", 8000, 1},
+      {"a.pcma", 8000, 1, Coding::ALaw, "alaw", "pcm_alaw", 8000, 1},
+      {"a.sln", 8000, 1, Coding::Linear16, "s16le", "pcm_s16le", 8000, 1},
+      {"a.sln44", 44100, 1, Coding::Linear16, "s16le", "pcm_s16le", 44100, 1},
+      {"a.gsm", 8000, 1, Coding::Linear16, "gsm", "gsm", 8000, 160},
+      {"a.wav49", 8000, 1, Coding::Linear16, "", "gsm_ms", 8000, 320},
+      {"a.g722", 16000, 1, Coding::Linear16, "g722", "adpcm_g722", 16000, 2},
+      {"a.mp3", 8000, 1, Coding::Linear16, "", "mp3", 8000, 576},
+      {"b.mp3", 22050, 2, Coding::Linear16, "", "mp3", 22050, 576},
+      {"c.mp3", 44100, 2, Coding::Linear16, "", "mp3", 44100, 1152},
+      {"a.opus", 8000, 1, Coding::Linear16, "", "opus", 48000, 960},
+      {"b.opus", 48000, 2, Coding::Linear16, "", "opus", 48000, 960},
+      {"a.ogg", 11025, 1, Coding::Linear16, "", "vorbis", 11025, 256},
+      {"b.oga", 48000, 2, Coding::Linear16, "", "vorbis", 48000, 256},
+  };
+  TempDir tmp;
+  for (const PlatformCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t count = static_cast<size_t>(c.rate) * 7 / 10;
+    ASSERT_TRUE(WriteFile(tmp.File(c.name), Format(c.rate, c.coding, c.channels), Sine(c.rate, count), c.rate).ok());
+    DecodedSound sound = Decode(tmp.File(c.name), c.rawFormat, c.rate);
+    ASSERT_TRUE(sound.decoded);
+    EXPECT_EQ(sound.codec, c.codec);
+    EXPECT_EQ(sound.sampleRate, c.decodedRate);
+    EXPECT_EQ(sound.channels, c.channels);
+    EXPECT_NEAR(sound.seconds(), 0.7, static_cast<double>(c.frameSamples) / c.decodedRate);
+    EXPECT_NEAR(sound.rms(), 16000 / std::sqrt(2.0), 16000 / std::sqrt(2.0) * 0.1);
+    if (std::string(c.codec) == "opus") {
+      // Opus decodes at 48 kHz; the stream's header keeps the file's own rate.
+      const std::string bytes = tmp.Read(c.name);
+      const size_t head = bytes.find("OpusHead");
+      ASSERT_NE(head, std::string::npos);
+      ASSERT_GE(bytes.size(), head + 16);
+      uint32_t inputRate = 0;  // little endian
+      for (int i = 3; i >= 0; --i) inputRate = inputRate << 8 | static_cast<unsigned char>(bytes[head + 12 + i]);
+      EXPECT_EQ(inputRate, static_cast<uint32_t>(c.rate));
+    }
+  }
+}
+
 TEST(FileOutput, GivesAValidEmptyFileForNoSound) {
   TempDir tmp;
   for (const char* name : {"empty.wav", "empty.flac", "empty.au", "empty.caf"}) {
@@ -125,6 +183,17 @@ TEST(FileOutput, GivesAValidEmptyFileForNoSound) {
   }
 }
 
+TEST(FileOutput, GivesAnEmptyStreamThatTheDecoderReadsForNoSound) {
+  TempDir tmp;
+  for (const char* name : {"empty.mp3", "empty.opus", "empty.ogg", "empty.wav49"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(WriteFile(tmp.File(name), Format(8000), {}, 22050).ok());
+    DecodedSound sound = Decode(tmp.File(name));
+    EXPECT_TRUE(sound.decoded);
+    EXPECT_NEAR(sound.seconds(), 0, 576.0 / 8000);  // one codec frame at most: MP3's at 8 kHz
+  }
+}
+
 TEST(FileOutput, KeepsSamplesUnchangedWhenTheRateIsTheDestinations) {
   TempDir tmp;
   std::vector<int16_t> samples = Sine(16000, 5000);
@@ -137,29 +206,72 @@ TEST(FileOutput, KeepsSamplesUnchangedWhenTheRateIsTheDestinations) {
   EXPECT_EQ(ReadSoundFile(tmp.File("stereo.wav")).frames, doubled);
 }
 
+// The encoders that hold samples back (a G.722 pair, an Ogg stream's first
+// second, whose serial number they give) as much as the plain ones.
 TEST(FileOutput, SameSamplesGiveSameBytesHoweverTheyAreCut) {
-  TempDir tmp;
-  const AudioFormat format = Format(8000, Coding::MuLaw);
-  std::vector<int16_t> samples = Sine(22050, 30000);
-  ASSERT_TRUE(WriteFile(tmp.File("whole.wav"), format, samples, 22050).ok());
-  {
-    // Abandoned halfway: its resampler goes back to the pool with a signal in it.
-    std::unique_ptr<AudioOutput> abandoned;
-    ASSERT_TRUE(OpenFileOutput(tmp.File("abandoned.wav"), format, OnExisting::Refuse, &abandoned).ok());
-    ASSERT_TRUE(abandoned->Write(samples.data(), samples.size() / 2, 22050).ok());
-  }
-  ASSERT_TRUE(WriteFile(tmp.File("again.wav"), format, samples, 22050).ok());
-  std::unique_ptr<AudioOutput> pieces;
-  ASSERT_TRUE(OpenFileOutput(tmp.File("pieces.wav"), format, OnExisting::Refuse, &pieces).ok());
-  for (size_t done = 0, piece = 1; done < samples.size(); done += piece, piece = piece * 3 + 1) {
-    ASSERT_TRUE(pieces->Write(samples.data() + done, std::min(piece, samples.size() - done), 22050).ok());
-  }
-  ASSERT_TRUE(pieces->Finish().ok());
+  struct Case {
+    const char* extension;
+    AudioFormat format;
+  };
+  const Case cases[] = {
+      {"wav", Format(8000, Coding::MuLaw)},          {"g722", Format(16000)},
+      {"mp3", Format(16000, Coding::Linear16, 2)}, {"opus", Format(8000)},
+      {"ogg", Format(22050, Coding::Linear16, 2)},
+  };
+  // Past the first second at every rate, with a piece that crosses it.
+  std::vector<int16_t> samples = Sine(22050, 50000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    TempDir tmp;
+    const std::string dotted = std::string(".") + c.extension;
+    ASSERT_TRUE(WriteFile(tmp.File("whole" + dotted), c.format, samples, 22050).ok());
+    {
+      // Abandoned halfway: its resampler goes back to the pool with a signal in it.
+      std::unique_ptr<AudioOutput> abandoned;
+      ASSERT_TRUE(OpenFileOutput(tmp.File("abandoned" + dotted), c.format, OnExisting::Refuse, &abandoned).ok());
+      ASSERT_TRUE(abandoned->Write(samples.data(), samples.size() / 2, 22050).ok());
+    }
+    ASSERT_TRUE(WriteFile(tmp.File("again" + dotted), c.format, samples, 22050).ok());
+    std::unique_ptr<AudioOutput> pieces;
+    ASSERT_TRUE(OpenFileOutput(tmp.File("pieces" + dotted), c.format, OnExisting::Refuse, &pieces).ok());
+    for (size_t done = 0, piece = 1; done < samples.size(); done += piece, piece = piece * 3 + 1) {
+      ASSERT_TRUE(pieces->Write(samples.data() + done, std::min(piece, samples.size() - done), 22050).ok());
+    }
+    ASSERT_TRUE(pieces->Finish().ok());
 
-  std::string whole = tmp.Read("whole.wav");
-  EXPECT_EQ(tmp.Read("again.wav"), whole);
-  EXPECT_EQ(tmp.Read("pieces.wav"), whole);
-  EXPECT_FALSE(tmp.Exists("abandoned.wav"));
+    std::string whole = tmp.Read("whole" + dotted);
+    EXPECT_TRUE(tmp.Read("again" + dotted) == whole) << "written again, the file differs";
+    EXPECT_TRUE(tmp.Read("pieces" + dotted) == whole) << "written in pieces, the file differs";
+    EXPECT_FALSE(tmp.Exists("abandoned" + dotted));
+  }
+}
+
+// A telephony server reads these by their framing alone: GSM 06.10 in
+// 33-byte frames of 160 samples, or in WAV as 65-byte pairs of frames behind
+// the header it expects; G.722 one byte for two samples, an odd last one
+// completed.
+TEST(FileOutput, FramesTheTelephonyFormsAsTheirServersRead) {
+  TempDir tmp;
+  ASSERT_TRUE(WriteFile(tmp.File("a.gsm"), Format(8000), Sine(8000, 1601), 8000).ok());
+  EXPECT_EQ(tmp.Read("a.gsm").size(), 11u * 33);
+  ASSERT_TRUE(WriteFile(tmp.File("a.g722"), Format(16000), Sine(16000, 1601), 16000).ok());
+  EXPECT_EQ(tmp.Read("a.g722").size(), 801u);
+
+  ASSERT_TRUE(WriteFile(tmp.File("a.wav49"), Format(8000), Sine(8000, 1601), 8000).ok());
+  const std::string wav = tmp.Read("a.wav49");
+  auto word = [&](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(wav[at])) |
+                                      static_cast<unsigned>(static_cast<unsigned char>(wav[at + 1])) << 8; };
+  ASSERT_GE(wav.size(), 60u);
+  EXPECT_EQ(wav.substr(12, 4), "fmt ");
+  EXPECT_EQ(word(16), 20u);     // the format's size
+  EXPECT_EQ(word(20), 0x31u);   // GSM 06.10
+  EXPECT_EQ(word(22), 1u);      // mono
+  EXPECT_EQ(word(24), 8000u);
+  EXPECT_EQ(word(32), 65u);     // a block: two frames
+  EXPECT_EQ(word(38), 320u);    // samples a block
+  EXPECT_EQ(wav.substr(40, 4), "fact");
+  EXPECT_EQ(wav.substr(52, 4), "data");
+  EXPECT_EQ(word(56), 6u * 65);  // 1601 samples in whole blocks
 }
 
 TEST(FileOutput, FollowsAChangeOfSourceRate) {

@@ -39,6 +39,10 @@ TEST(EspeakTextRewrite, German) {
       {"€1.250,00 oder 1 €", "1250 Euro oder ein Euro"},
       {"0,50 € und 3 Euro", "50 Cent und 3 Euro"},
       {"$3.20", "3 Dollar 20"},
+      // the longest amount a number holds, and one past it left for eSpeak NG to read
+      {"€ 999999999999999999,99", "999999999999999999 Euro 99"},
+      {"€ 99999999999999999999999,99", "€ 99999999999999999999999,99"},
+      {"1234567890123456789012 €", "1234567890123456789012 €"},
       // abbreviations; one that ends the text keeps the sentence's period
       {"Dr. Müller, z. B. Nr. 5, ca. 3 usw.", "Doktor Müller, zum Beispiel Nummer 5, circa 3 und so weiter."},
       {"z.B. bzw. d. h. inkl. MwSt.", "zum Beispiel beziehungsweise das heißt inklusive Mehrwertsteuer."},
@@ -74,6 +78,7 @@ TEST(EspeakTextRewrite, French) {
       {"1 €", "un euro"},
       {"£21.50", "vingt-et-une livres 50"},
       {"1 250,00 € et 0,20 €", "1250 euros et 20 centimes"},
+      {"€ 99999999999999999999999,99", "€ 99999999999999999999999,99"},
       // abbreviations
       {"M. Dupont et Mme Durand", "Monsieur Dupont et Madame Durand"},
       {"voir p. 12, n° 4, etc.", "voir page 12, numéro 4, et cetera."},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/typographic_punctuation.h"
+#include "voices/flite/flite_undeclared.h"
 #include "voices/hts/english_front_end.h"
 #include "voices/voice_registry.h"
 
@@ -50,23 +51,46 @@ struct ReadingCase {
 const ReadingCase kAmerican[] = {
     {"MONEY", "£7.25, €40 and $0.45", "seven pounds twenty five forty euros and forty five cents"},
     {"MONEY", "£1, £0.99, 50p, €12.50", "one pound ninety nine pence fifty pence twelve euros fifty"},
-    {"MONEY", "a £2.5m grant", "a two point five million pounds grant"},
+    {"MONEY", "a £2.5m grant, a 75¢ fee, a $10 voucher", "a two point five million pound grant a seventy five cent fee a ten dollar voucher"},
+    {"MONEY", "-$5.00, −$3.50 and -£12.50", "minus five dollars minus three dollars fifty cents and minus twelve pounds fifty"},
+    {"MONEY", "£5\uFEFF, £\u200B7 and 00000000001p", "five pounds seven pounds and one penny"},
+    {"MONEY", "£3-£5, $10–$20, £3-5 or £2.50-£3", "three to five pounds ten to twenty dollars three to five pounds or two pounds fifty to three pounds"},
+    {"MONEY", "€2.50/kg, £30/month, $5/hr", "two euros fifty a kilogram thirty pounds a month five dollars an hour"},
+    {"FRACTION", "½, ¾ and 1½ hours, 2 ¼ miles", "a half three quarters and one and a half hours two and a quarter miles"},
+    {"FRACTION", "1/2 the fare, ½ an hour", "half the fare half an hour"},
     {"MEASURE", "18°C, −3°C, 70°F", "eighteen degrees celsius minus three degrees celsius seventy degrees fahrenheit"},
     {"MEASURE", "12 km, 2 kg, 64 GB, 250 mg, 80 km/h",
      "twelve kilometers two kilograms sixty four gigabytes two hundred fifty milligrams eighty kilometers per hour"},
     {"MEASURE", "1kg 2.5kg 100MB", "one kilogram two point five kilograms one hundred megabytes"},
+    {"MEASURE", "a 20GB allowance, a 5 km walk, 20 GB of data", "a twenty gigabyte allowance a five kilometer walk twenty gigabytes of data"},
+    {"MEASURE", "one 500mg tablet, walk the 5 km to town", "one five hundred milligram tablet walk the five kilometers to town"},
+    {"MONEY MEASURE", "24.5p per kWh", "twenty four point five pence per kilowatt hour"},
+    {"MEASURE", "55 x 40 x 20 cm, 2x3m, 1920×1080",
+     "fifty five by forty by twenty centimeters two by three meters one thousand nine hundred twenty by one thousand eighty"},
     {"DIGIT TELEPHONE", "Call 0845 600 789 now.", "call zero eight four five six zero zero seven eight nine now"},
     {"TELEPHONE", "order 0061-2290", "order zero zero six one two two nine zero"},
+    {"TELEPHONE", "+33 1 70 36 82 40", "plus three three one seven zero three six eight two four zero"},
+    {"TELEPHONE", "(555) 123-4567, +44 20 7946 0958",
+     "five five five one two three four five six seven plus four four two zero seven nine four six zero nine five eight"},
+    {"VERBATIM", "order #45821, press #1", "order number four five eight two one press number one"},
     {"DIGIT", "call 101, PIN 4821, text 60777", "call one zero one pin four eight two one text six zero seven seven seven"},
     {"DIGIT", "text STOP to 60777", "text stop to six zero seven seven seven"},
     {"DIGIT", "ext. 4410", "extension four four one zero"},
+    {"DIGIT", "PIN is 4093, card ending in 4821, room 412, your PIN number is 7720",
+     "pin is four zero nine three card ending in four eight two one room four one two your pin number is seven seven two zero"},
+    {"", "a room for 4 people, the code has 4093 users", "a room for four people the code has four thousand ninety three users"},
     {"LETTERS DIGIT", "flight EZ 118", "flight e z one one eight"},
     {"LETTERS", "IVR FAQ ID CEO", "i v r f _a q i d c e o"},
+    {"LETTERS", "Book your MOT, the AER is low", "book your m o t the _a e r is low"},
+    {"LETTERS", "ATMs, FAQs, IDs and PINs", "_a t ems f _a cues i dees and pins"},
+    {"", "Reply YES or NO, your PIN and SIM, NATO", "reply yes or no your pin and sim nato"},
+    {"MEASURE", "an APR 9% deal", "an _a p r nine per cent deal"},
     {"LETTERS", "ref QX47ZT, gate C7, postcode M1 1AE, seat 12A",
      "ref q x four seven z t gate c seven postcode m one one _a e seat twelve _a"},
     {"ELECTRONIC", "sales@example.org", "sales at example dot org"},
     {"ELECTRONIC", "www.example.org/help", "w w w dot example dot org slash help"},
     {"ELECTRONIC", "see nhs.uk or example.edu", "see n h s dot u k or example dot e d u"},
+    {"ELECTRONIC", "energyco.com, https://harbourinsure.co.uk", "energy co dot com harbour insure dot co dot u k"},
     {"DECIMAL", "section 2.4.1", "section two point four point one"},
     {"VERBATIM", "Bed & Breakfast, P&O, R&D", "bed and breakfast p and o r and d"},
     {"VERBATIM", "press *, then # or *3", "press star then pound or star three"},
@@ -75,12 +99,20 @@ const ReadingCase kAmerican[] = {
     {"DATE", "2027-11-05", "november fifth twenty twenty seven"},
     {"DATE", "5 Nov 2027", "the fifth of november twenty twenty seven"},
     {"DATE", "on 14 June", "on the fourteenth of june"},
+    {"DATE", "on 25 and 26 December, 3 to 5 May", "on the twenty fifth and twenty sixth of december the third to fifth of may"},
+    {"DATE", "paid on 05/02", "paid on may second"},
     {"DATE", "Nov 5, 2027", "november fifth twenty twenty seven"},
     {"DATE", "Mon–Sat, Tue-Thu", "monday to saturday tuesday to thursday"},
     {"DATE", "Mon to Fri", "monday to friday"},
+    {"DATE", "the 2025/26 tax year, 2024-25", "the twenty twenty five to twenty six tax year twenty twenty four to twenty five"},
+    {"DATE TIME", "Sat 9am-1pm, Tue 3/10, on Thu.", "saturday nine _a m to one p m tuesday march tenth on thursday"},
     {"CARDINAL", "open 8-4, 10–6", "open eight to four ten to six"},
     {"TIME LETTERS", "13:00 CET", "thirteen hundred c e t"},
     {"TIME", "00:15, 00:05 and 00:00", "twelve fifteen _a m twelve oh five _a m and midnight"},
+    {"TIME", "until 24:00", "until midnight"},
+    {"TIME", "9:00-17:00, 0900-1700, 08:00–20:00",
+     "nine hundred to seventeen hundred oh nine hundred to seventeen hundred oh eight hundred to twenty hundred"},
+    {"TIME", "9:30-5:30, 9:00-5:00, open 24/7", "nine thirty to five thirty nine to five open twenty four seven"},
     {"TIME", "9am-5pm", "nine _a m to five p m"},
     {"ADDRESS", "1200 Park Ave.", "twelve hundred park avenue"},
     {"ADDRESS", "221 Baker Street", "two twenty one baker street"},
@@ -98,14 +130,16 @@ const ReadingCase kAmerican[] = {
     {"", "St. Mary, Dr. Smith, Mr. and Mrs. Jones, etc.", "saint mary doctor smith mister and missus jones etc"},
     {"", "-5, well-known, FREE NOW", "minus five well known free now"},
     {"", "ATM NHS GMT", "_a t m n h s g m t"},
-    {"", "(555) 123-4567, +44 20 7946 0958", "five five five one two three four five six seven + forty four two zero seven nine four six zero nine five eight"},
-    {"", "Press 1 for sales.", "press one for sales"},
+    {"", "Press 1 for sales, x to exit.", "press one for sales x to exit"},
+    {"", "The cat Sat on the mat, 1200-1500 calories",
+     "the cat sat on the mat one thousand two hundred to one thousand five hundred calories"},
 };
 
 const ReadingCase kBritish[] = {
     {"DATE", "05/11/2027", "the fifth of november twenty twenty seven"},
     {"DATE", "12/25/2027", "the twenty fifth of december twenty twenty seven"},  // only month first can be meant
     {"DATE", "2027-11-05", "the fifth of november twenty twenty seven"},
+    {"DATE", "Tue 3/10", "tuesday the third of october"},
     {"VERBATIM", "press # or *", "press hash or star"},
 };
 
@@ -125,6 +159,44 @@ TEST(EnglishNormaliser, ReadsPromptTextAsAnAmericanCallerExpects) {
 
 TEST(EnglishNormaliser, ReadsDatesAndTheHashKeyAsABritishCallerExpects) {
   ExpectReadings(kBritish, std::size(kBritish), EnglishLocale::Britain);
+}
+
+// Text with nothing to normalise leaves Flite's own analysis as it was: the
+// same words and the same punctuation for every token, so the same samples.
+TEST(EnglishNormaliser, TextWithNothingToNormaliseIsAnalysedAsFliteAnalysesIt) {
+  auto analysisVoice = [](bool normalised) {
+    cst_voice* voice = new_voice();
+    usenglish_init(voice);
+    flite_feat_set(voice->features, "lexicon", lexicon_val(cmu_lex_init()));
+    if (normalised) UseEnglishNormaliser(voice, EnglishLocale::UnitedStates);
+    return voice;
+  };
+  auto analysis = [](const char* text, cst_voice* voice) {
+    static const cst_synth_module kToWords[] = {
+        {"tokenizer_func", default_tokenization}, {"textanalysis_func", default_textanalysis}, {nullptr, nullptr}};
+    cst_utterance* utterance = new_utterance();
+    utt_set_input_text(utterance, text);
+    utt_init(utterance, voice);
+    apply_synth_method(utterance, kToWords);
+    std::string said;
+    for (cst_item* token = relation_head(utt_relation(utterance, "Token")); token; token = item_next(token)) {
+      said += std::string(item_feat_string(token, "punc")) + "|";
+    }
+    for (cst_item* word = relation_head(utt_relation(utterance, "Word")); word; word = item_next(word)) {
+      said += std::string(item_feat_string(word, "name")) + " ";
+    }
+    delete_utterance(utterance);
+    return said;
+  };
+  cst_voice* flite = analysisVoice(false);
+  cst_voice* normalised = analysisVoice(true);
+  for (const char* text : {"Please hold the line, your call is important to us.", "Press 1 for sales or 2 for support.",
+                           "The 1st and 21st, in 1984, at 9:30 or 17:45.", "Dr. Smith and St. Mary, etc.",
+                           "Thank you for calling! Goodbye?", "ATM NHS GMT, well-known -5 and 50%"}) {
+    EXPECT_EQ(analysis(text, normalised), analysis(text, flite)) << text;
+  }
+  delete_voice(flite);
+  delete_voice(normalised);
 }
 
 // Whatever the tagger cannot verbalise after all (a number too long for

@@ -1,0 +1,391 @@
+#include "voices/flite/english_money_and_measures.h"
+
+#include <cstring>
+
+#include "voices/flite/english_dates_and_times.h"
+
+namespace orvtts::english {
+namespace {
+
+// ---- units ----
+
+struct Unit {
+  const char* written;  // exactly as written after a number
+  const char* one;
+  const char* many;
+};
+const Unit kUnits[] = {
+    {"km", "kilometer", "kilometers"},   {"m", "meter", "meters"},          {"cm", "centimeter", "centimeters"},
+    {"mm", "millimeter", "millimeters"}, {"kg", "kilogram", "kilograms"},  {"g", "gram", "grams"},
+    {"mg", "milligram", "milligrams"},   {"lb", "pound", "pounds"},        {"lbs", "pounds", "pounds"},
+    {"oz", "ounce", "ounces"},           {"ml", "milliliter", "milliliters"}, {"l", "liter", "liters"},
+    {"GB", "gigabyte", "gigabytes"},     {"MB", "megabyte", "megabytes"},  {"TB", "terabyte", "terabytes"},
+    {"KB", "kilobyte", "kilobytes"},     {"kW", "kilowatt", "kilowatts"},  {"kWh", "kilowatt hour", "kilowatt hours"},
+    {"GHz", "gigahertz", "gigahertz"},   {"MHz", "megahertz", "megahertz"}, {"mph", "mile per hour", "miles per hour"},
+    {"km/h", "kilometer per hour", "kilometers per hour"}, {"kph", "kilometer per hour", "kilometers per hour"},
+    {"min", "minute", "minutes"},        {"mins", "minutes", "minutes"},   {"hr", "hour", "hours"},
+    {"hrs", "hours", "hours"},           {"sec", "second", "seconds"},     {"secs", "seconds", "seconds"},
+    {"ms", "millisecond", "milliseconds"}, {"ft", "foot", "feet"},         {"yd", "yard", "yards"},
+};
+const Unit* UnitOf(string_view written) {
+  for (const Unit& unit : kUnits) {
+    if (written == unit.written) return &unit;
+  }
+  return nullptr;
+}
+
+// ---- MONEY ----
+
+struct Currency {
+  const char* symbol;  // UTF-8
+  const char* one;
+  const char* many;
+  const char* oneSmall;
+  const char* manySmall;
+  bool onlySmall;  // Flite already says larger amounts of it, not below zero
+};
+const Currency kCurrencies[] = {
+    {"\xC2\xA3", "pound", "pounds", "penny", "pence", false},
+    {"\xE2\x82\xAC", "euro", "euros", "cent", "cents", false},
+    {"$", "dollar", "dollars", "cent", "cents", true},
+    {"\xC2\xA2", "cent", "cents", "cent", "cents", false},
+};
+
+// a 75¢ fee, a 20GB allowance, one 500mg tablet, your 5 km walk: an amount
+// between a determiner and its noun describes the noun, and is said in the
+// singular. word is the amount's first token.
+bool DescribesNoun(const cst_item* word, const Context& context) {
+  const cst_item* before = item_prev(word);
+  if (before == nullptr || !Feature(before, "punc").empty() || !context.joinsNext()) return false;
+  string_view determiner = Feature(before, "name");
+  string_view noun = context.next().name;
+  return IsWordIn(determiner, {"a", "an", "one", "the", "this", "each", "every", "your", "our", "my", "its", "their"}) &&
+         IsLetters(noun) &&
+         !IsWordIn(noun, {"of", "to", "from", "in", "on", "at", "and", "or", "for", "by", "with", "per", "is", "are",
+                          "was", "a", "an", "the", "each", "more", "less", "left", "remaining"});
+}
+
+struct Money {
+  const Currency* currency = nullptr;
+  Amount amount;
+  const char* scale = nullptr;  // "million" in £2.5m
+  bool negative = false;        // -$5.00
+};
+
+// One amount; one without a symbol takes rangeCurrency, the currency of the
+// start of its range (the 5 of £3-5).
+Money ReadMoney(string_view name, const Currency* rangeCurrency) {
+  Money money;
+  if (StartsWith(name, "-")) {
+    money.negative = true;
+    name.remove_prefix(1);
+  }
+  for (const Currency& currency : kCurrencies) {
+    if (StartsWith(name, currency.symbol)) {
+      money.currency = &currency;
+      name.remove_prefix(std::strlen(currency.symbol));
+    } else if (EndsWith(name, currency.symbol) && !currency.onlySmall) {
+      money.currency = &currency;
+      name.remove_suffix(std::strlen(currency.symbol));
+    }
+    if (money.currency != nullptr) break;
+  }
+  if (money.currency == nullptr) money.currency = rangeCurrency;
+  if (money.currency == nullptr) return money;
+  struct Scale {
+    const char* written;
+    const char* word;
+  };
+  for (Scale scale : {Scale{"bn", "billion"}, Scale{"m", "million"}, Scale{"k", "thousand"}}) {
+    if (EndsWith(name, scale.written)) {
+      money.scale = scale.word;
+      name.remove_suffix(std::strlen(scale.written));
+      break;
+    }
+  }
+  money.amount = ReadAmount(name);
+  if (money.amount.fraction.size() > 2 && money.scale == nullptr) money.amount.valid = false;
+  return money;
+}
+
+// What an amount is for, after a slash: £30/month, $5/hr, €2.50/kg.
+struct PerUnit {
+  const char* written;
+  const char* said;
+};
+const PerUnit kPerUnits[] = {
+    {"hr", "an hour"},     {"h", "an hour"},      {"hour", "an hour"},     {"min", "a minute"},
+    {"day", "a day"},      {"night", "a night"},  {"wk", "a week"},        {"week", "a week"},
+    {"mo", "a month"},     {"mth", "a month"},    {"month", "a month"},    {"yr", "a year"},
+    {"year", "a year"},    {"annum", "a year"},   {"person", "a person"},  {"pp", "a person"},
+    {"head", "a head"},    {"adult", "an adult"}, {"child", "a child"},    {"ticket", "a ticket"},
+    {"item", "an item"},   {"unit", "a unit"},    {"kg", "a kilogram"},    {"g", "a gram"},
+    {"lb", "a pound"},     {"km", "a kilometer"}, {"mile", "a mile"},      {"l", "a liter"},
+    {"litre", "a liter"},  {"liter", "a liter"},  {"GB", "a gigabyte"},    {"kWh", "a kilowatt hour"},
+    {"room", "a room"},   {"call", "a call"},    {"text", "a text"},      {"bag", "a bag"},
+};
+
+const PerUnit* PerUnitOf(string_view written) {
+  for (const PerUnit& unit : kPerUnits) {
+    if (written == unit.written) return &unit;
+  }
+  return nullptr;
+}
+
+// £7.25, £3-£5, $10-20, £30/month, €2.50/kg: an amount or a range of two,
+// perhaps for a unit.
+struct MoneyPhrase {
+  Money from;
+  Money to;  // its currency is null where there is no range
+  const PerUnit* per = nullptr;
+  bool valid = false;
+};
+
+MoneyPhrase ReadMoneyPhrase(const Context& context) {
+  string_view name = context.name;
+  MoneyPhrase phrase;
+  size_t slash = name.rfind('/');
+  if (slash != string_view::npos) {
+    phrase.per = PerUnitOf(name.substr(slash + 1));
+    if (phrase.per == nullptr) return phrase;
+    name = name.substr(0, slash);
+  }
+  string_view from = name, to;
+  bool range = SplitRange(name, &from, &to);
+  phrase.from = ReadMoney(from, nullptr);
+  if (!phrase.from.amount.valid) return phrase;
+  if (range) {
+    phrase.to = ReadMoney(to, phrase.from.currency);
+    if (!phrase.to.amount.valid || phrase.to.currency != phrase.from.currency || phrase.to.negative) return phrase;
+  }
+  // A dollar amount alone is Flite's, which says it right (not below zero,
+  // nor before its noun).
+  const Money& money = phrase.from;
+  bool alone = !range && phrase.per == nullptr && !money.negative && !DescribesNoun(context.token, context);
+  bool small = money.scale == nullptr && Value(money.amount.whole) == 0;
+  phrase.valid = !(alone && money.currency->onlySmall && !small);
+  return phrase;
+}
+
+bool IsMoney(const Context& context) { return ReadMoneyPhrase(context).valid; }
+
+// In the singular where singular (a £5 fee: "a five pound fee").
+void SayAmount(const Money& money, bool singular, Words* words) {
+  const Currency& currency = *money.currency;
+  string_view whole = money.amount.whole;
+  string_view fraction = money.amount.fraction;
+  if (money.negative) words->Add("minus");
+  if (money.scale != nullptr) {
+    words->Number(whole);
+    if (!fraction.empty()) {
+      words->Add("point");
+      words->Digits(fraction);
+    }
+    words->Add(money.scale);
+    words->Add(singular ? currency.one : currency.many);
+    return;
+  }
+  int cents = fraction.empty() ? 0 : Value(fraction) * (fraction.size() == 1 ? 10 : 1);
+  char centDigits[3] = {static_cast<char>('0' + cents / 10), static_cast<char>('0' + cents % 10), '\0'};
+  if (Value(whole) == 0 && cents > 0) {
+    words->Number(centDigits);
+    words->Add(cents == 1 || singular ? currency.oneSmall : currency.manySmall);
+    return;
+  }
+  words->Number(whole);
+  words->Add(IsOne(whole) || singular ? currency.one : currency.many);
+  if (cents == 0) return;
+  words->Number(centDigits);
+  // -$3.50 as Flite says $3.50: "three dollars fifty cents".
+  if (currency.onlySmall) words->Add(cents == 1 ? currency.oneSmall : currency.manySmall);
+}
+
+void SayMoney(const Context& context, Words* words) {
+  MoneyPhrase phrase = ReadMoneyPhrase(context);
+  const Money& from = phrase.from;
+  const Money& to = phrase.to;
+  bool singular = DescribesNoun(context.token, context);
+  if (to.currency == nullptr) {
+    SayAmount(from, singular, words);
+  } else if (from.amount.fraction.empty() && to.amount.fraction.empty() && from.scale == to.scale &&
+             !from.negative && Value(from.amount.whole) != 0) {
+    // "three to five pounds"
+    words->Number(from.amount.whole);
+    words->Add("to");
+    words->Number(to.amount.whole);
+    if (to.scale != nullptr) words->Add(to.scale);
+    words->Add(singular ? from.currency->one : from.currency->many);
+  } else {
+    SayAmount(from, false, words);
+    words->Add("to");
+    SayAmount(to, singular, words);
+  }
+  if (phrase.per != nullptr) SayWords(phrase.per->said, words);
+}
+
+// 50p, 24.5p
+bool IsPence(const Context& context) {
+  string_view amount = context.name.substr(0, context.name.size() - 1);
+  return context.name.size() > 1 && context.name.back() == 'p' && IsDigit(amount[0]) && IsNumber(amount);
+}
+void SayPence(const Context& context, Words* words) {
+  string_view amount = context.name.substr(0, context.name.size() - 1);
+  SayNumber(amount, words);
+  words->Add(IsOne(amount) ? "penny" : "pence");
+}
+
+// ---- MEASURE ----
+
+// 18°C, -3°, 18 °C.
+constexpr string_view kDegree = "\xC2\xB0";
+constexpr string_view kOrdinalIndicator = "\xC2\xBA";  // often typed for the degree sign
+
+size_t DegreeAt(string_view text) {
+  size_t at = text.find(kDegree);
+  return at != string_view::npos ? at : text.find(kOrdinalIndicator);
+}
+
+bool IsTemperatureScale(string_view rest) { return rest.empty() || rest == "C" || rest == "F"; }
+
+bool IsTemperature(const Context& context) {
+  size_t degree = DegreeAt(context.name);
+  if (degree == string_view::npos) return false;
+  string_view scale = context.name.substr(degree + 2);
+  if (!IsTemperatureScale(scale)) return false;
+  if (degree == 0) return IsNumber(context.prev().name) && context.joinsPrevious();
+  return IsNumber(context.name.substr(0, degree));
+}
+
+void SayTemperature(const Context& context, Words* words) {
+  size_t degree = DegreeAt(context.name);
+  string_view number = context.name.substr(0, degree);
+  string_view scale = context.name.substr(degree + 2);
+  if (degree > 0) SayNumber(number, words);
+  if (degree == 0) number = context.prev().name;
+  words->Add(IsOne(number) ? "degree" : "degrees");
+  if (scale == "C") words->Add("celsius");
+  if (scale == "F") words->Add("fahrenheit");
+}
+
+// 64GB, 12 km, 80 km/h
+size_t UnitStart(string_view name) {
+  size_t i = 0;
+  while (i < name.size() && (IsDigit(name[i]) || name[i] == '.' || name[i] == ',' || (i == 0 && name[i] == '-'))) ++i;
+  return i;
+}
+
+bool IsMeasure(const Context& context) {
+  if (UnitOf(context.name) != nullptr) {
+    // 12 km; per kWh
+    Neighbour before = context.prev();
+    return (IsNumber(before.name) || SameNoCase(before.name, "per")) && context.joinsPrevious();
+  }
+  size_t start = UnitStart(context.name);
+  return start > 0 && start < context.name.size() && UnitOf(context.name.substr(start)) != nullptr &&
+         IsNumber(context.name.substr(0, start));
+}
+
+void SayMeasure(const Context& context, Words* words) {
+  const Unit* unit = UnitOf(context.name);
+  string_view number = context.prev().name;
+  const cst_item* first = unit == nullptr ? context.token : item_prev(context.token);
+  if (unit == nullptr) {
+    size_t start = UnitStart(context.name);
+    number = context.name.substr(0, start);
+    unit = UnitOf(context.name.substr(start));
+    SayNumber(number, words);
+  }
+  bool singular = IsOne(number) || SameNoCase(number, "per") || DescribesNoun(first, context);
+  SayWords(singular ? unit->one : unit->many, words);
+  DropPeriod(context, false);
+}
+
+// APR 9%, May 5%: a percentage after a word that names a month, which
+// Flite would read as a date ("April ninth").
+bool IsPercentAfterMonth(const Context& context) {
+  string_view name = context.name;
+  return EndsWith(name, "%") && IsNumber(name.substr(0, name.size() - 1)) && context.joinsPrevious() &&
+         MonthOf(context.prev().name) != nullptr;
+}
+void SayPercent(const Context& context, Words* words) {
+  SayNumber(context.name.substr(0, context.name.size() - 1), words);
+  SayWords("per cent", words);
+}
+
+// 55 x 40 x 20 cm, 2x3m, 1920×1080: dimensions, "by".
+constexpr string_view kTimesSign = "\xC3\x97";
+
+bool IsDimensionSign(string_view text) { return text == "x" || text == kTimesSign; }
+
+// The next part of a dimension at text, and the length of the sign after it.
+string_view NextDimension(string_view text, size_t* sign) {
+  size_t x = text.find('x');
+  size_t times = text.find(kTimesSign);
+  size_t end = x < times ? x : times;
+  *sign = end == string_view::npos ? 0 : end == x ? 1 : kTimesSign.size();
+  return text.substr(0, end);
+}
+
+// Each part a number, the last perhaps with its unit.
+bool IsDimensions(string_view text) {
+  int parts = 0;
+  while (true) {
+    size_t sign = 0;
+    string_view part = NextDimension(text, &sign);
+    ++parts;
+    if (sign == 0) {
+      size_t start = UnitStart(part);
+      return parts >= 2 && start > 0 && IsNumber(part.substr(0, start)) &&
+             (start == part.size() || UnitOf(part.substr(start)) != nullptr);
+    }
+    if (!IsNumber(part)) return false;
+    text.remove_prefix(part.size() + sign);
+  }
+}
+
+bool IsDimension(const Context& context) {
+  if (IsDimensionSign(context.name)) {
+    Neighbour after = context.next();
+    return IsNumber(context.prev().name) && context.joinsPrevious() && context.joinsNext() &&
+           IsNumber(after.name.substr(0, UnitStart(after.name)));
+  }
+  return IsDimensions(context.name);
+}
+
+void SayDimension(const Context& context, Words* words) {
+  if (IsDimensionSign(context.name)) {
+    words->Add("by");
+    return;
+  }
+  string_view text = context.name;
+  for (size_t sign = 1; sign != 0;) {
+    string_view part = NextDimension(text, &sign);
+    if (sign == 0) {
+      size_t start = UnitStart(part);
+      SayNumber(part.substr(0, start), words);
+      if (start < part.size()) {
+        const Unit* unit = UnitOf(part.substr(start));
+        SayWords(IsOne(part.substr(0, start)) ? unit->one : unit->many, words);
+      }
+      break;
+    }
+    SayNumber(part, words);
+    words->Add("by");
+    text.remove_prefix(part.size() + sign);
+  }
+}
+
+const Rule kRules[] = {
+    {"MONEY", IsMoney, SayMoney},
+    {"MONEY", IsPence, SayPence},
+    {"MEASURE", IsTemperature, SayTemperature},
+    {"MEASURE", IsMeasure, SayMeasure},
+    {"MEASURE", IsDimension, SayDimension},
+    {"MEASURE", IsPercentAfterMonth, SayPercent},
+};
+
+}  // namespace
+
+std::span<const Rule> MoneyAndMeasureRules() { return kRules; }
+
+}  // namespace orvtts::english
