@@ -1,5 +1,6 @@
 #include "voices/flite/flite_styled_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "voices/flite/flite_phones.h"
@@ -22,6 +23,10 @@ void Append(FliteStyledText* styled, const std::string& text, const Prosody& pro
 // A phoneme token must stay a token of its own, whatever stands beside it.
 void SeparateFromWord(std::string* text) {
   if (!text->empty() && !IsBlank(text->back())) *text += ' ';
+}
+
+bool NameAt(const std::string& text, long at, const char* name, long length) {
+  return at >= 0 && static_cast<size_t>(at + length) <= text.size() && std::memcmp(text.data() + at, name, length) == 0;
 }
 
 constexpr char kOwnF0Model[] = "orvtts_own_f0_model_func";
@@ -87,12 +92,17 @@ Status MakeFliteStyledText(const std::vector<StyledRun>& runs,
 void MarkStyledTokens(cst_utterance* utterance, const FliteStyledText& styled) {
   for (cst_item* token = relation_head(utt_relation(utterance, "Token")); token != nullptr;
        token = item_next(token)) {
-    // The stream stands one byte past the token's punctuation: the token's
-    // last byte lies in its run.
-    long end = item_feat_int(token, "file_pos") - 1 - static_cast<long>(std::strlen(item_feat_string(token, "punc")));
-    size_t last = end > 0 ? static_cast<size_t>(end - 1) : 0;
+    // The stream stands one character past the token's punctuation, or right
+    // after it at the end of the text: the token's first byte lies in its run.
+    const char* name = item_feat_string(token, "name");
+    const long length = static_cast<long>(std::strlen(name));
+    long first = item_feat_int(token, "file_pos") - static_cast<long>(std::strlen(item_feat_string(token, "punc"))) -
+                 length - 1;
+    if (!NameAt(styled.text, first, name, length)) ++first;
     size_t number = 0;
-    while (number < styled.runs.size() && styled.runs[number].end <= last) ++number;
+    while (number < styled.runs.size() && styled.runs[number].end <= static_cast<size_t>(std::max(first, 0L))) {
+      ++number;
+    }
     if (number == styled.runs.size()) continue;
     const FliteStyledText::Run& run = styled.runs[number];
     item_set_int(token, "orvtts_run", static_cast<int>(number) + 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
@@ -99,144 +100,130 @@ double MedianF0(const std::vector<int16_t>& samples, int sampleRate) {
 const char* const kFamilies[] = {"kal", "kal16", "rms", "slt", "awb", "slt-hts", "en-us", "de"};
 const char kSentence[] = "Please hold the line while we connect your call to the next agent.";
 
-TEST(StyledRuns, PlainRunsGiveThePlainTextsSamples) {
-  for (const char* name : kFamilies) {
-    SCOPED_TRACE(name);
-    const BackendVoice* voice = Voice(name);
+class StyledRunsOf : public testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    voice = Voice(GetParam());
     ASSERT_NE(voice, nullptr);
-    std::vector<int16_t> plain;
-    ASSERT_TRUE(voice->Synthesize("Call 101 now, please.", &plain).ok());
-    EXPECT_TRUE(Runs(*voice, {Said("Call "), Said("101"), Said(" now, please.")}) == plain);
+  }
+  const BackendVoice* voice = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(EachFamily, StyledRunsOf, testing::ValuesIn(kFamilies),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+TEST_P(StyledRunsOf, PlainRunsGiveThePlainTextsSamples) {
+  std::vector<int16_t> plain;
+  ASSERT_TRUE(voice->Synthesize("Call 101 now, please.", &plain).ok());
+  EXPECT_TRUE(Runs(*voice, {Said("Call "), Said("101"), Said(" now, please.")}) == plain);
+}
+
+TEST_P(StyledRunsOf, RateDividesTheSpeechLength) {
+  const int rate = voice->sampleRate();
+  const double plain = Speech(Styled(*voice, kSentence, {}), rate).size();
+  for (double asked : {0.5, 0.8, 2.0}) {
+    SCOPED_TRACE(asked);
+    const double styled = Speech(Styled(*voice, kSentence, {asked, 1.0, 0.0}), rate).size();
+    EXPECT_NEAR(plain / styled / asked, 1.0, 0.10);
   }
 }
 
-TEST(StyledRuns, RateDividesTheSpeechLength) {
-  for (const char* name : kFamilies) {
-    SCOPED_TRACE(name);
-    const BackendVoice* voice = Voice(name);
-    ASSERT_NE(voice, nullptr);
-    const int rate = voice->sampleRate();
-    const double plain = Speech(Styled(*voice, kSentence, {}), rate).size();
-    for (double asked : {0.5, 0.8, 2.0}) {
-      SCOPED_TRACE(asked);
-      const double styled = Speech(Styled(*voice, kSentence, {asked, 1.0, 0.0}), rate).size();
-      EXPECT_NEAR(plain / styled / asked, 1.0, 0.10);
-    }
-  }
-}
-
-TEST(StyledRuns, PitchMultipliesTheFundamentalWithinASemitone) {
+TEST_P(StyledRunsOf, PitchMultipliesTheFundamentalWithinASemitone) {
   const double semitone = std::pow(2.0, 1.0 / 12);
-  for (const char* name : kFamilies) {
-    SCOPED_TRACE(name);
-    const BackendVoice* voice = Voice(name);
-    ASSERT_NE(voice, nullptr);
-    const int rate = voice->sampleRate();
-    const double plain = MedianF0(Styled(*voice, kSentence, {}), rate);
-    ASSERT_GT(plain, 60);
-    for (double asked : {0.7, 1.5}) {
-      SCOPED_TRACE(asked);
-      const double ratio = MedianF0(Styled(*voice, kSentence, {1.0, asked, 0.0}), rate) / plain;
-      EXPECT_GT(ratio, asked / semitone);
-      EXPECT_LT(ratio, asked * semitone);
-    }
+  const int rate = voice->sampleRate();
+  const double plain = MedianF0(Styled(*voice, kSentence, {}), rate);
+  ASSERT_GT(plain, 60);
+  for (double asked : {0.7, 1.5}) {
+    SCOPED_TRACE(asked);
+    const double ratio = MedianF0(Styled(*voice, kSentence, {1.0, asked, 0.0}), rate) / plain;
+    EXPECT_GT(ratio, asked / semitone);
+    EXPECT_LT(ratio, asked * semitone);
   }
 }
 
-TEST(StyledRuns, VolumeAddsItsDecibels) {
-  for (const char* name : kFamilies) {
-    SCOPED_TRACE(name);
-    const BackendVoice* voice = Voice(name);
-    ASSERT_NE(voice, nullptr);
-    const double plain = Rms(Styled(*voice, kSentence, {}));
-    for (double asked : {-40.0, -6.0, 10.0}) {
-      SCOPED_TRACE(asked);
-      const double db = 20 * std::log10(Rms(Styled(*voice, kSentence, {1.0, 1.0, asked})) / plain);
-      EXPECT_NEAR(db, asked, 1.0);
-    }
-    EXPECT_EQ(Rms(Styled(*voice, kSentence, {1.0, 1.0, -std::numeric_limits<double>::infinity()})), 0.0);
+TEST_P(StyledRunsOf, VolumeAddsItsDecibels) {
+  const double plain = Rms(Styled(*voice, kSentence, {}));
+  for (double asked : {-40.0, -6.0, 10.0}) {
+    SCOPED_TRACE(asked);
+    const double db = 20 * std::log10(Rms(Styled(*voice, kSentence, {1.0, 1.0, asked})) / plain);
+    EXPECT_NEAR(db, asked, 1.0);
   }
+  EXPECT_EQ(Rms(Styled(*voice, kSentence, {1.0, 1.0, -std::numeric_limits<double>::infinity()})), 0.0);
 }
 
 // Only the styled run changes: its neighbours keep their words, their
 // length and their level.
-TEST(StyledRuns, AStyledRunLeavesItsNeighboursAlone) {
-  for (const char* name : kFamilies) {
-    SCOPED_TRACE(name);
-    const BackendVoice* voice = Voice(name);
-    ASSERT_NE(voice, nullptr);
-    const int rate = voice->sampleRate();
-    const std::string before = "Please hold the line while we connect your call. ";
-    const double plain = Speech(Runs(*voice, {Said(before + "Thank you.")}), rate).size();
-    const double slower = Speech(Runs(*voice, {Said(before), Said("Thank you.", {0.5, 1.0, 0.0})}), rate).size();
-    const double alone = Speech(Runs(*voice, {Said("Thank you.")}), rate).size();
-    EXPECT_NEAR(slower - plain, alone, 0.25 * alone);
-    // Softer, the run's own samples only: the same length, the words before
-    // as they were, the last words 10 dB down.
-    const std::vector<int16_t> loud = Runs(*voice, {Said(before + "Thank you.")});
-    const std::vector<int16_t> soft = Runs(*voice, {Said(before), Said("Thank you.", {1.0, 1.0, -10.0})});
-    ASSERT_EQ(soft.size(), loud.size());
-    const size_t half = loud.size() / 2, tail = loud.size() * 7 / 8;
-    int largest = 0;  // the shared loudness rounded otherwise where a volume is applied
-    for (size_t i = 0; i < half; ++i) largest = std::max(largest, std::abs(loud[i] - soft[i]));
-    EXPECT_LE(largest, 1);
-    const double db = 20 * std::log10(Rms({soft.begin() + tail, soft.end()}) / Rms({loud.begin() + tail, loud.end()}));
-    EXPECT_NEAR(db, -10.0, 1.0);
-  }
+TEST_P(StyledRunsOf, AStyledRunLeavesItsNeighboursAlone) {
+  const int rate = voice->sampleRate();
+  const std::string before = "Please hold the line while we connect your call. ";
+  const double plain = Speech(Runs(*voice, {Said(before + "Thank you.")}), rate).size();
+  const double slower = Speech(Runs(*voice, {Said(before), Said("Thank you.", {0.5, 1.0, 0.0})}), rate).size();
+  const double alone = Speech(Runs(*voice, {Said("Thank you.")}), rate).size();
+  EXPECT_NEAR(slower - plain, alone, 0.25 * alone);
+  // A run of one character that ends the text.
+  const double five = Speech(Runs(*voice, {Said("Press 5")}), rate).size();
+  const double slowerFive = Speech(Runs(*voice, {Said("Press "), Said("5", {0.5, 1.0, 0.0})}), rate).size();
+  const double fiveAlone = Speech(Runs(*voice, {Said("5")}), rate).size();
+  EXPECT_NEAR(slowerFive - five, fiveAlone, 0.35 * fiveAlone);
+  // Softer, the run's own samples only: the same length, the words before
+  // as they were, the last words 10 dB down.
+  const std::vector<int16_t> loud = Runs(*voice, {Said(before + "Thank you.")});
+  const std::vector<int16_t> soft = Runs(*voice, {Said(before), Said("Thank you.", {1.0, 1.0, -10.0})});
+  ASSERT_EQ(soft.size(), loud.size());
+  const size_t half = loud.size() / 2, tail = loud.size() * 7 / 8;
+  int largest = 0;  // the shared loudness rounded otherwise where a volume is applied
+  for (size_t i = 0; i < half; ++i) largest = std::max(largest, std::abs(loud[i] - soft[i]));
+  EXPECT_LE(largest, 1);
+  const double db = 20 * std::log10(Rms({soft.begin() + tail, soft.end()}) / Rms({loud.begin() + tail, loud.end()}));
+  EXPECT_NEAR(db, -10.0, 1.0);
 }
 
 // The English voices read through cmulex, whose phones for "tomato" the
 // IPA gives exactly; eSpeak NG's own are not IPA's, so there the phones are
 // said in about the word's time, not spelt out or dropped.
-TEST(StyledRuns, PhonemesAreSaidAsThosePhones) {
+TEST_P(StyledRunsOf, PhonemesAreSaidAsThosePhones) {
   const std::string tomato = "t\xC9\x99\xCB\x88me\xC9\xAA\xCB\x8Cto\xCA\x8A";
-  for (const char* name : kFamilies) {
-    SCOPED_TRACE(name);
-    const BackendVoice* voice = Voice(name);
-    ASSERT_NE(voice, nullptr);
-    std::vector<int16_t> written;
-    ASSERT_TRUE(voice->Synthesize("Say tomato now.", &written).ok());
-    const std::vector<int16_t> phonemes = Runs(*voice, {Said("Say "), Said(tomato, {}, RunKind::Phonemes), Said(" now.")});
-    if (voice->backend() == "eSpeak NG") {
-      std::vector<int16_t> without;
-      ASSERT_TRUE(voice->Synthesize("Say now.", &without).ok());
-      const double word = double(written.size()) - without.size();
-      EXPECT_NEAR(double(phonemes.size()) - without.size(), word, 0.3 * word);
-    } else {
-      EXPECT_TRUE(phonemes == written);
-    }
-    std::vector<int16_t> samples;
-    Status unknown = voice->SynthesizeRuns({Said("Say "), Said("\xCA\x98", {}, RunKind::Phonemes)}, &samples);
-    EXPECT_FALSE(unknown.ok());
-    EXPECT_NE(unknown.message().find("\xCA\x98"), std::string::npos) << unknown.message();
+  std::vector<int16_t> written;
+  ASSERT_TRUE(voice->Synthesize("Say tomato now.", &written).ok());
+  const std::vector<int16_t> phonemes = Runs(*voice, {Said("Say "), Said(tomato, {}, RunKind::Phonemes), Said(" now.")});
+  if (voice->backend() == "eSpeak NG") {
+    std::vector<int16_t> without;
+    ASSERT_TRUE(voice->Synthesize("Say now.", &without).ok());
+    const double word = double(written.size()) - without.size();
+    EXPECT_NEAR(double(phonemes.size()) - without.size(), word, 0.3 * word);
+  } else {
+    EXPECT_TRUE(phonemes == written);
   }
+  std::vector<int16_t> samples;
+  Status unknown = voice->SynthesizeRuns({Said("Say "), Said("\xCA\x98", {}, RunKind::Phonemes)}, &samples);
+  EXPECT_FALSE(unknown.ok());
+  EXPECT_NE(unknown.message().find("\xCA\x98"), std::string::npos) << unknown.message();
 }
 
 // The voices that speak in any thread say styled runs in several at once
 // with one thread's bytes: the hooks keep nothing but the utterance's own.
-TEST(StyledRuns, SeveralThreadsSayWhatOneThreadSays) {
+TEST_P(StyledRunsOf, SeveralThreadsSayWhatOneThreadSays) {
+  if (!voice->SpeaksInAnyThread()) GTEST_SKIP() << "speaks in the engine caller's thread only";
   const std::vector<StyledRun> runs = {Said("Please hold "), Said("the line", {0.7, 1.3, -6.0}),
                                        Said(" while we connect your call.", {1.4, 0.8, 3.0})};
-  for (const char* name : kFamilies) {
-    SCOPED_TRACE(name);
-    const BackendVoice* voice = Voice(name);
-    ASSERT_NE(voice, nullptr);
-    if (!voice->SpeaksInAnyThread()) continue;
-    const std::vector<int16_t> alone = Runs(*voice, runs);
-    std::vector<std::vector<int16_t>> spoken(4);
-    std::vector<std::thread> threads;
-    for (std::vector<int16_t>& samples : spoken) {
-      threads.emplace_back([&] {
-        for (int i = 0; i < 2; ++i) {
-          samples.clear();
-          EXPECT_TRUE(voice->Prepare().ok());
-          EXPECT_TRUE(voice->SynthesizeRuns(runs, &samples).ok());
-        }
-      });
-    }
-    for (std::thread& thread : threads) thread.join();
-    for (const std::vector<int16_t>& samples : spoken) EXPECT_TRUE(samples == alone);
+  const std::vector<int16_t> alone = Runs(*voice, runs);
+  std::vector<std::vector<int16_t>> spoken(4);
+  std::vector<std::thread> threads;
+  for (std::vector<int16_t>& samples : spoken) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2; ++i) {
+        samples.clear();
+        EXPECT_TRUE(voice->Prepare().ok());
+        EXPECT_TRUE(voice->SynthesizeRuns(runs, &samples).ok());
+      }
+    });
   }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::vector<int16_t>& samples : spoken) EXPECT_TRUE(samples == alone);
 }
 
 // The user's lexicon rewrites what a user wrote, not the words the engine
