@@ -168,7 +168,11 @@ TTS6Status ttsSetAudio(TTS6Instance instance, const char* destination, const cha
  * readMode TTS6_READ_PLAIN or TTS6_READ_LINES, reserved 0, completion
  * TTS6_READ_SYNC. Into a file destination, successive reads append until the
  * destination is completed; a read that fails gives the file destination up
- * (its file is not written, and completing it fails). */
+ * (its file is not written, and completing it fails). A text whose first
+ * non-blank characters are "<speak" and a blank, ">" or "/" (after an XML
+ * declaration, if any) is SSML, whatever the readMode: its markup is read,
+ * never spoken, and markup that is malformed or outside the subset fails
+ * with TTS6_E_MARKUP, naming where. */
 TTS6Status ttsRead(TTS6Instance instance, const char* text, int32_t inputKind, int32_t readMode,
                    int32_t reserved, int32_t completion);
 
