@@ -42,14 +42,23 @@
  *
  * Files are complete or absent: every sound file is written into an unnamed
  * file in the same directory (O_TMPFILE), which gets its name when the read
- * that fills it has succeeded. A failed read, ttsDeleteSession, a signal,
- * even SIGKILL, leave neither a partial nor a temporary file (only SIGKILL or
- * a power cut in the instant an existing file is being replaced can leave a
- * hidden ".<name>.XXXXXX"). Where the file system offers no unnamed files, a
- * hidden named one (".<name>.XXXXXX") takes its place; while one exists the
- * engine installs process-wide handlers for every signal whose default action
- * ends the process (but an ignored one), which remove it, put the previous
- * disposition back and raise the signal again.
+ * that fills it has succeeded, and only once its data are on the disk
+ * (fdatasync; ORVTTS_DURABLE=0 in the environment skips that wait), so that a
+ * power cut leaves it whole or absent too. A failed read, ttsDeleteSession, a
+ * signal, even SIGKILL, leave neither a partial nor a temporary file (only
+ * SIGKILL or a power cut in the instant an existing file is being replaced can
+ * leave a hidden ".<name>.XXXXXX"). Where the file system offers no unnamed
+ * files, a hidden named one (".<name>.XXXXXX") takes its place; while one
+ * exists the engine installs process-wide handlers for every signal whose
+ * default action ends the process (but an ignored one), which remove it, put
+ * the previous disposition back and raise the signal again.
+ *
+ * Faults: when it starts its worker threads, the engine installs handlers for
+ * SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT (but an ignored one). A fault in
+ * a worker, synthesizing a message ahead, stops that worker only: the reads
+ * before the message it struck complete their files, and the read of that
+ * message ends the process with the fault's signal. A fault anywhere else is
+ * handed on to the disposition the signal had.
  *
  * Existing files: a template destination replaces the numbered files it
  * writes, atomically, where they can be replaced: a symbolic link (dangling or

@@ -267,6 +267,34 @@ TEST(NulBytesAndInvalidUtf8, AreSpokenOrSkippedNeverFatal) {
   }
 }
 
+// Runs of closing punctuation as long as a line may hold, ellipses among
+// them (each three full stops to Flite): through every English voice, and
+// under AddressSanitizer, Flite's tokenizer wrote past its buffer on them.
+TEST(LongestPunctuationRuns, EveryEnglishVoiceSpeaksThem) {
+  struct Limit {
+    const char* program;
+    size_t longest;
+  };
+  for (const Limit& limit : {Limit{SBM6_PATH, 1024}, Limit{SBM7_PATH, 1023}}) {
+    std::string ellipses = "Wait";
+    while (ellipses.size() + 3 <= limit.longest) ellipses += "\u2026";
+    const std::string lines[] = {ellipses, "Stop" + std::string(limit.longest - 4, '!'),
+                                 std::string(limit.longest, ')')};
+    std::string input;
+    for (const std::string& line : lines) input += line + "\n";
+    for (const char* voice : {"kal", "kal16", "rms", "slt", "awb", "slt-hts"}) {
+      SCOPED_TRACE(std::string(limit.program) + " -v " + voice);
+      TempDir work;
+      work.Write("in.txt", input);
+      ProgramRun run = RunProgram(Call(limit.program, work, {"-q", "-v", voice, "-o", "m", "in.txt"}));
+      EXPECT_EQ(run.status, 0) << run.err;
+      const std::vector<std::string> files = SoundFiles(work);
+      EXPECT_EQ(files.size(), 3u) << run.err;
+      for (const std::string& name : files) EXPECT_GT(SoundFrames(work.File(name)), 0) << name;
+    }
+  }
+}
+
 TEST(UnreadableTextFiles, FifoAndForbiddenFileAreRefusedTheRestIsSpoken) {
   TempDir work;
   OpenToEveryone(work.path());

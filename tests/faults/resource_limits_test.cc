@@ -96,6 +96,104 @@ TEST(ResourceLimits, FliteRunWorksUnderASmallAddressSpaceLimit) {
   }
 }
 
+// The longest line each program reads, of words the HTS voice speaks for a
+// minute, through slt-hts on one thread under address space limits just
+// above what starting takes: hts_engine, which does not check its
+// allocations, crashed there. A message that does not fit fails with out of
+// memory (the voice that cannot load fails the run with its code, 2); the
+// process never ends by a signal.
+TEST(ResourceLimits, TheHtsVoiceFailsAMessageWithOutOfMemoryRatherThanCrash) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer runtime reserves terabytes of address space: no address space limit can be set";
+#endif
+  for (const Program& program : kFliteRuns) {
+    SCOPED_TRACE(program.name);
+    const size_t longest = program.path == std::string(SBM6_PATH) ? 1024 : 1023;
+    std::string line;
+    while (line.size() < longest) line += "seven tall ships sail past the harbour in the winter light ";
+    line.resize(longest);
+    const rlim_t starting = StartingAddressSpace(program);
+    for (rlim_t above : {4, 9, 14, 24, 34, 44, 54}) {
+      SCOPED_TRACE(std::to_string(above) + " MiB above the start");
+      TempDir work;
+      work.Write("in.txt", line + "\nHello.\n");
+      const ProgramRun run = RunProgram(CallFor(program, work.path(), {"-q", "-v", "slt-hts", "-o", "m", "in.txt"},
+                                                {{RLIMIT_AS, starting + above * kMiB}}));
+      EXPECT_TRUE(run.status == 0 || run.status == 2) << run.status << ": " << run.err;
+      // SpeechBatchMaker6 writes its banner and trace lines there as well.
+      const bool failed = program.path == std::string(SBM6_PATH) ? run.status != 0 || work.List().size() < 3
+                                                                 : !run.err.empty();
+      if (failed) {
+        EXPECT_NE(run.err.find("out of memory"), std::string::npos) << run.err;
+      }
+      for (const std::string& name : work.List()) {
+        if (name != "in.txt") {
+          EXPECT_GT(SoundFrames(work.File(name)), 0) << name;
+        }
+      }
+    }
+  }
+}
+
+// A message too long for the room left fails; what Flite had allocated for
+// it when its allocation failed is freed, so the short messages after it are
+// spoken (they all failed, for want of the memory it kept).
+TEST(ResourceLimits, AMessageOutOfMemoryLeavesTheNextOnesTheirRoom) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer runtime reserves terabytes of address space: no address space limit can be set";
+#endif
+  std::string line;
+  while (line.size() < 1023) line += "seven tall ships sail past the harbour in the winter light ";
+  line.resize(1023);
+  for (const Program& program : kFliteRuns) {
+    SCOPED_TRACE(program.name);
+    const rlim_t starting = StartingAddressSpace(program);
+    for (rlim_t above : {15, 30}) {
+      SCOPED_TRACE(std::to_string(above) + " MiB above the start");
+      TempDir work;
+      work.Write("in.txt", line + "\nHello there.\nGood morning.\n");
+      const ProgramRun run = RunProgram(CallFor(program, work.path(), {"-q", "-v", "rms", "-o", "m", "in.txt"},
+                                                {{RLIMIT_AS, starting + above * kMiB}}));
+      EXPECT_EQ(run.status, 0) << run.err;
+      std::vector<std::string> spoken;
+      for (const std::string& name : work.List()) {
+        if (name != "in.txt" && SoundFrames(work.File(name)) > 0) spoken.push_back(name);
+      }
+      EXPECT_GE(spoken.size(), 2u) << run.err;
+    }
+  }
+}
+
+// eSpeak NG aborts on an assertion when the thread it starts cannot start:
+// just above what starting the program takes, a run in German is refused with
+// out of memory (2) or speaks.
+TEST(ResourceLimits, ESpeakIsNotStartedWithoutRoomForIt) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer runtime reserves terabytes of address space: no address space limit can be set";
+#endif
+  const Program inGerman[] = {
+      {"SpeechBatchMaker6 in German", SBM6_PATH, {"-v", "de"}, {"msg000.wav", "msg001.wav", "msg002.wav"}},
+      kEspeakRun,
+  };
+  for (const Program& program : inGerman) {
+    SCOPED_TRACE(program.name);
+    const rlim_t starting = StartingAddressSpace(program);
+    for (rlim_t above : {1, 3, 5, 7, 9, 12}) {
+      SCOPED_TRACE(std::to_string(above) + " MiB above the start");
+      TempDir work;
+      work.Write("in.txt", "Guten Tag.\nAuf Wiedersehen.\nDrei kurze Sätze.\n");
+      std::vector<std::string> args = program.options;
+      args.insert(args.end(), {"-q", "-o", "msg", "in.txt"});
+      const ProgramRun run = RunProgram(CallFor(program, work.path(), args, {{RLIMIT_AS, starting + above * kMiB}}));
+      EXPECT_TRUE(run.status == 0 || run.status == 2) << run.status << ": " << run.err;
+      if (run.status == 2) {
+        EXPECT_NE(run.err.find("out of memory: starting eSpeak NG"), std::string::npos) << run.err;
+        EXPECT_EQ(work.List(), std::vector<std::string>{"in.txt"});
+      }
+    }
+  }
+}
+
 // What a run left: its status, standard error, and every file it wrote with
 // a digest of its bytes.
 struct LimitedRun {

@@ -99,6 +99,19 @@ TEST(Gen7EndToEnd, LexiconChangesItsWordsOnly) {
   }
 }
 
+// With phonemes in the lexicon eSpeak NG reads a message's own [[...]] as
+// phonemes too: the longest a line holds, one word, crashed it.
+TEST(Gen7EndToEnd, AMessagesLongestPhonemeWordIsSpoken) {
+  TempDir work;
+  work.Write("words.txt", "Nguyen = /ˈwɪn/\n");
+  std::string line = "[[";
+  while (line.size() < 1021) line += "ta";
+  line += "]]\n";
+  const ProgramRun run = RunReal(work, {"-q", "-l", "de", "-o", "m"}, line, {"ORVTTS_LEXICON=" + work.File("words.txt")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ExpectSpeech(ReadBack(work.File("m001.wav")), 32000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+}
+
 TEST(Gen7EndToEnd, ARefusedLexiconStopsTheProgramWithItsCodeAndMessage) {
   TempDir work;
   work.Write("words.txt", "eBay = ee bay\nNguyen = /ˈwɪʘn/\n");

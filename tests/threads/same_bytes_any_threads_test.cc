@@ -92,6 +92,7 @@ const Case kCases[] = {
     {"Gen7Espeak", true, {"-v", "Serevino", "-l", "de", "-o", "d", "prompts.txt"}},
     {"Gen7TextFiles", true, {"-n", "-v", "kal16", "-f", "16000", "texts.txt"}},
     {"Gen7Kal16MuLaw", true, {"-v", "kal16", "-f", "8000", "-c", "u", "-o", "p", "prompts.txt"}},
+    {"Gen7Kal16Linear32k", true, {"-v", "kal16", "-f", "32000", "-o", "p", "prompts.txt"}},
     {"Gen7KalUpStereo", true, {"-v", "kal", "-f", "22050", "-s", "2", "-o", "p", "prompts.txt"}},
     {"Gen7TextFilesResampled", true, {"-n", "-v", "rms", "-f", "11025", "texts.txt"}},
     {"Gen6SsmlRms", false, {"-v", "rms", "-o", "s", "ssml.txt"}},

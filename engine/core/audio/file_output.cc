@@ -29,13 +29,13 @@ Status CheckNameLengths(const std::string& path) {
 }
 
 // Everything CheckFileDestination promises, the file format, and the
-// directory as it was checked.
-Status CheckDestination(const std::string& path, const AudioFormat& format, FileFormat* fileFormat,
-                        PublishingDirectory* directory) {
+// directory as it was checked (see PublishingDirectory::Use).
+Status CheckDestination(const std::string& path, const AudioFormat& format, PublishingDirectory::Use use,
+                        FileFormat* fileFormat, PublishingDirectory* directory) {
   if (path.empty()) return Status::Fail(ErrorCode::Argument, "no sound file name given");
   Status status = CheckNameLengths(path);
   if (status.ok()) status = ChooseFileFormat(path, format, fileFormat);
-  if (status.ok()) status = PublishingDirectory::Open(DirectoryOf(path), directory);
+  if (status.ok()) status = PublishingDirectory::Open(DirectoryOf(path), use, directory);
   return status;
 }
 
@@ -132,14 +132,14 @@ Status FileOutput::Finish() {
 Status CheckFileDestination(const std::string& path, const AudioFormat& format) {
   FileFormat fileFormat;
   PublishingDirectory directory;
-  return CheckDestination(path, format, &fileFormat, &directory);
+  return CheckDestination(path, format, PublishingDirectory::Use::Checked, &fileFormat, &directory);
 }
 
 Status OpenFileOutput(const std::string& path, const AudioFormat& format, OnExisting onExisting,
                       std::unique_ptr<AudioOutput>* output) {
   FileFormat fileFormat;
   PublishingDirectory directory;
-  Status status = CheckDestination(path, format, &fileFormat, &directory);
+  Status status = CheckDestination(path, format, PublishingDirectory::Use::Creating, &fileFormat, &directory);
   if (status.ok() && onExisting == OnExisting::Replace) status = CheckReplaceable(directory, path);
   if (!status.ok()) return status;
   std::unique_ptr<PublishingFile> file;

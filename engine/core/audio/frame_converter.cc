@@ -22,7 +22,12 @@ void FrameConverter::LayOut(const int16_t* samples, size_t count) {
 
 Status FrameConverter::DrainResampler() {
   Status flushed;
-  if (channels_ == 1) {
+  if (endedAhead_) {
+    LayOut(endedTail_.data(), endedTail_.size());
+    endedAhead_ = false;
+    std::vector<int16_t>().swap(endedTail_);
+    std::vector<int16_t>().swap(endedInput_);
+  } else if (channels_ == 1) {
     flushed = resampler_->Flush(&converted_);
   } else {
     flushed = resampler_->Flush(&mono_);
@@ -31,6 +36,18 @@ Status FrameConverter::DrainResampler() {
   }
   ReleaseResampler(std::move(resampler_));
   return flushed;
+}
+
+Status FrameConverter::ResumeEndedSignal() {
+  const int inRate = resampler_->inRate();
+  ReleaseResampler(std::move(resampler_));
+  endedAhead_ = false;
+  std::vector<int16_t>().swap(endedTail_);
+  Status status = AcquireResampler(inRate, outRate_, &resampler_);
+  std::vector<int16_t> given;  // handed out already
+  if (status.ok()) status = resampler_->Process(endedInput_.data(), endedInput_.size(), &given);
+  std::vector<int16_t>().swap(endedInput_);
+  return status;
 }
 
 Status FrameConverter::Convert(const int16_t* samples, size_t count, int sourceRate,
@@ -55,6 +72,9 @@ Status FrameConverter::Convert(const int16_t* samples, size_t count, int sourceR
     if (!resampler_) {
       Status acquired = AcquireResampler(sourceRate, outRate_, &resampler_);
       if (!acquired.ok()) return acquired;
+    } else if (endedAhead_) {
+      Status resumed = ResumeEndedSignal();
+      if (!resumed.ok()) return resumed;
     }
     std::vector<int16_t>* target = channels_ == 1 ? &converted_ : &mono_;
     Status processed = resampler_->Process(samples, count, target);
@@ -77,6 +97,11 @@ Status FrameConverter::Convert(const int16_t* samples, size_t count, int sourceR
     return Convert(samples, count, sourceRate, frames);
   }
   resampler_ = std::move(start->resampler);
+  if (start->ended) {
+    endedAhead_ = true;
+    endedTail_ = std::move(start->tail);
+    endedInput_ = start->input.empty() ? std::vector<int16_t>(samples, samples + count) : std::move(start->input);
+  }
   converted_.clear();
   if (channels_ == 1) {
     *frames = start->samples;

@@ -30,8 +30,8 @@ class FrameConverter {
   Status Convert(const int16_t* samples, size_t count, int sourceRate, std::span<const int16_t>* frames);
   // Convert, given start, the samples' resampling ahead (or null): where they
   // would begin a fresh signal through a resampler at start's rates, the
-  // converter takes start's resampler over and hands out start's samples
-  // instead.
+  // converter takes start's resampler over (and, where start ended the
+  // signal ahead, its tail and input) and hands out start's samples instead.
   Status Convert(const int16_t* samples, size_t count, int sourceRate, ResampledStart* start,
                  std::span<const int16_t>* frames);
   // *frames is what the resampler still holds; the next Convert starts a
@@ -43,10 +43,16 @@ class FrameConverter {
   void LayOut(const int16_t* samples, size_t count);
   // Appends the resampler's tail to converted_ and lets the resampler go.
   Status DrainResampler();
+  // A signal ended ahead goes on: a fresh resampler is given what the ended
+  // one was, so that it stands where that one stood before draining.
+  Status ResumeEndedSignal();
 
   int outRate_;
   int channels_;
   std::unique_ptr<Resampler> resampler_;  // null while the source rate is the destination's
+  bool endedAhead_ = false;               // resampler_ was drained ahead: endedTail_ is its tail
+  std::vector<int16_t> endedTail_;
+  std::vector<int16_t> endedInput_;       // what was given to resampler_
   std::vector<int16_t> mono_;              // resampler output awaiting the channel layout
   std::vector<int16_t> converted_;         // the frames handed out
 };

@@ -10,12 +10,45 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace orvtts {
 
+// An open directory, shared by the PublishingDirectory objects that hold it.
+struct PublishingDirectory::Held {
+  Held(int descriptor, const struct stat& info, std::string opened)
+      : fd(descriptor), device(info.st_dev), inode(info.st_ino), path(std::move(opened)) {}
+  ~Held() { ::close(fd); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+  int fd;
+  dev_t device;
+  ino_t inode;
+  std::string path;  // as it was opened
+};
+
 namespace {
+
+// The directory opened last: never destroyed, since outputs held by static
+// objects may still open theirs during exit.
+struct LastDirectory {
+  std::mutex mutex;
+  std::shared_ptr<const PublishingDirectory::Held> held;
+};
+
+LastDirectory& Last() {
+  static LastDirectory& last = *new LastDirectory;
+  return last;
+}
+
+// The mode fopen creates a file with: the kernel takes the umask (or what a
+// default ACL says) off it.
+constexpr mode_t kFopenMode = 0666;
 
 // ".<name>.XXXXXX": a named temporary file is hidden and unique.
 constexpr size_t kTemporaryAffixes = 8;
@@ -32,29 +65,6 @@ PathParts SplitPath(const std::string& path) {
   if (slash == std::string::npos) return {".", path};
   if (slash == 0) return {"/", path.substr(1)};
   return {path.substr(0, slash), path.substr(slash + 1)};
-}
-
-// The process's umask, read without changing it where the kernel tells it.
-mode_t ReadUmask() {
-  if (FILE* status = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    unsigned int mask = 0;
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
-      found = std::sscanf(line, "Umask: %o", &mask) == 1;
-    }
-    std::fclose(status);
-    if (found) return static_cast<mode_t>(mask);
-  }
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-// The mode fopen gives a new file.
-mode_t NewFileMode() {
-  static const mode_t mode = 0666 & ~ReadUmask();
-  return mode;
 }
 
 Status CreateFailure(const std::string& path, const std::string& directory, int error) {
@@ -148,34 +158,49 @@ int RenameNamed(int directory, const std::string& temporaryName, const std::stri
   return 0;
 }
 
-// An unnamed file in directory, or -1 with errno set. A file system that
-// does not offer them says EOPNOTSUPP (or, on older kernels, EISDIR or
-// EINVAL); without /proc an unnamed file could never get its name.
+// An unnamed file in directory, or -1 with errno set. A file
+// system that does not offer them says EOPNOTSUPP (or, on older kernels,
+// EISDIR or EINVAL); without /proc an unnamed file could never get its name,
+// which the first unnamed file tells for the process.
 int OpenUnnamed(int directory) {
+  static std::atomic<bool> procShowsFiles{false};
   if (unnamedFilesRefused.load()) {
     errno = EOPNOTSUPP;
     return -1;
   }
-  int fd = ::openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
+  int fd = ::openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, kFopenMode);
+  if (fd < 0 || procShowsFiles.load()) return fd;
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   if (::faccessat(AT_FDCWD, self.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0) {
     ::close(fd);
     errno = EOPNOTSUPP;
     return -1;
   }
+  procShowsFiles.store(true);
   return fd;
 }
 
-// A file that replaces another keeps its permission bits (never set-user or
-// set-group-ID) and, where the caller may give it, its group.
-void TakeOverModeAndGroup(int directory, const std::string& name, int fd) {
-  struct stat replaced;
-  if (::fstatat(directory, name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(replaced.st_mode)) return;
+// A file that replaces another (replaced, as fstatat saw it) keeps its
+// permission bits (never set-user or set-group-ID) and, where the caller may
+// give it, its group.
+void TakeOverModeAndGroup(const struct stat& replaced, int fd) {
+  if (!S_ISREG(replaced.st_mode)) return;
   if (::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
     // Not a group of the caller's: the new file keeps its own.
   }
   ::fchmod(fd, replaced.st_mode & 01777);
+}
+
+// Waits until the file's data, and what reading them back needs (its size),
+// are on the disk: a name given before could hold a short or empty file after
+// a power cut. A file system that cannot flush (EINVAL) keeps nothing more
+// than it has.
+bool SyncData(int fd) {
+  while (::fdatasync(fd) != 0) {
+    if (errno == EINVAL) return true;
+    if (errno != EINTR) return false;
+  }
+  return true;
 }
 
 bool RefusesUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
@@ -192,6 +217,16 @@ bool OthersInStickyDirectory(int directory, const struct stat& entry) {
   if (::fstat(directory, &info) != 0 || !(info.st_mode & S_ISVTX)) return false;
   const uid_t caller = ::geteuid();
   return caller != 0 && entry.st_uid != caller && info.st_uid != caller;
+}
+
+// Why entry, found at name in directory, may not be replaced, or 0: a
+// symbolic link, dangling or not, is replaced itself; anything else where
+// fopen(name, "w") could write it, but a directory.
+int ReplaceRefusal(int directory, const std::string& name, const struct stat& entry) {
+  if (S_ISDIR(entry.st_mode)) return EISDIR;
+  if (!S_ISLNK(entry.st_mode) && ::faccessat(directory, name.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+  if (OthersInStickyDirectory(directory, entry)) return EPERM;
+  return 0;
 }
 
 }  // namespace
@@ -219,7 +254,8 @@ Status PublishingFile::Create(PublishingDirectory directory, const std::string& 
     error = MakeHidden(
         parts.name,
         [&](const std::string& hidden) {
-          fd = ::openat(directory.fd(), hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+          fd = ::openat(directory.fd(), hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        kFopenMode);
           return fd < 0 ? -1 : 0;
         },
         &created);
@@ -230,12 +266,6 @@ Status PublishingFile::Create(PublishingDirectory directory, const std::string& 
     }
   }
   if (fd < 0) return CreateFailure(path, parts.directory, error);
-  if (::fchmod(fd, NewFileMode()) != 0) {
-    error = errno;
-    ::close(fd);
-    if (!created.empty()) ::unlinkat(directory.fd(), created.c_str(), 0);
-    return FileWriteFailure(path, error);
-  }
   *file = std::make_unique<PublishingFile>(Key(), std::move(directory), path, onExisting, std::move(created),
                                            std::move(cleanup), fd);
   return Status::Ok();
@@ -250,15 +280,24 @@ void PublishingFile::Abandon() {
 
 Status PublishingFile::Publish() {
   if (!contents_.Flush()) return FileWriteFailure(path_, contents_.error());
-  if (onExisting_ == OnExisting::Replace) {
-    Status replaceable = CheckReplaceable(directory_, path_);
-    if (!replaceable.ok()) return replaceable;
-    TakeOverModeAndGroup(directory_.fd(), name_, contents_.fd());
-  }
+  if (DurablePublishing() && !SyncData(contents_.fd())) return FileWriteFailure(path_, errno);
   return temporaryName_.empty() ? PublishUnnamed() : PublishNamed();
 }
 
+Status PublishingFile::ReadyToReplace() {
+  struct stat entry;
+  if (::fstatat(directory_.fd(), name_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return Status::Ok();
+  const int error = ReplaceRefusal(directory_.fd(), name_, entry);
+  if (error != 0) return ReplaceFailure(path_, error);
+  TakeOverModeAndGroup(entry, contents_.fd());
+  return Status::Ok();
+}
+
 Status PublishingFile::PublishNamed() {
+  if (onExisting_ == OnExisting::Replace) {
+    Status ready = ReadyToReplace();
+    if (!ready.ok()) return ready;
+  }
   if (!contents_.Close()) return FileWriteFailure(path_, contents_.error());
   int error = RenameNamed(directory_.fd(), temporaryName_, name_, onExisting_);
   if (error != 0 && onExisting_ == OnExisting::Replace && RefusesReplacing(error)) return ReplaceFailure(path_, error);
@@ -285,6 +324,8 @@ Status PublishingFile::PublishUnnamed() {
     return FileWriteFailure(path_, contents_.error());
   }
   if (errno != EEXIST || onExisting_ == OnExisting::Refuse) return PublishFailure(path_, errno);
+  Status ready = ReadyToReplace();
+  if (!ready.ok()) return ready;
   SignalsBlocked blocked;
   std::string hidden;
   int error = MakeHidden(
@@ -305,27 +346,31 @@ Status PublishingFile::PublishUnnamed() {
 }
 
 
-PublishingDirectory::~PublishingDirectory() {
-  if (fd_ >= 0) ::close(fd_);
-}
+int PublishingDirectory::fd() const { return held_ != nullptr ? held_->fd : -1; }
 
-PublishingDirectory::PublishingDirectory(PublishingDirectory&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-PublishingDirectory& PublishingDirectory::operator=(PublishingDirectory&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
+Status PublishingDirectory::Open(const std::string& directory, Use use, PublishingDirectory* opened) {
+  std::shared_ptr<const Held> last;
+  {
+    LastDirectory& cache = Last();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    last = cache.held;
   }
-  return *this;
-}
-
-Status PublishingDirectory::Open(const std::string& directory, PublishingDirectory* opened) {
-  // O_PATH: a directory the caller may write in but not list is opened too.
-  PublishingDirectory held;
-  held.fd_ = ::open(directory.c_str(), O_PATH | O_CLOEXEC);
+  // The path still leads to the directory held last: that one, unchanged.
   struct stat info;
-  if (held.fd_ < 0 || ::fstat(held.fd_, &info) != 0) {
+  if (last != nullptr && last->path == directory && ::stat(directory.c_str(), &info) == 0 &&
+      info.st_dev == last->device && info.st_ino == last->inode) {
+    if (use == Use::Checked && ::faccessat(last->fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+      return Status::Fail(ErrorCode::NotWritable,
+                          "cannot write in directory " + Quoted(directory) + ": " + std::strerror(errno));
+    }
+    opened->held_ = std::move(last);
+    return Status::Ok();
+  }
+  // O_PATH: a directory the caller may write in but not list is opened too.
+  const int fd = ::open(directory.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
     int error = errno;
+    if (fd >= 0) ::close(fd);
     if (error == ENOENT || error == ENOTDIR) {
       return Status::Fail(ErrorCode::NoDirectory, "directory " + Quoted(directory) + " does not exist");
     }
@@ -335,15 +380,21 @@ Status PublishingDirectory::Open(const std::string& directory, PublishingDirecto
     return Status::Fail(ErrorCode::NotWritable,
                         "cannot reach directory " + Quoted(directory) + ": " + std::strerror(error));
   }
+  auto held = std::make_shared<const Held>(fd, info, directory);
   if (!S_ISDIR(info.st_mode)) {
     return Status::Fail(ErrorCode::NoDirectory, Quoted(directory) + " is not a directory");
   }
   // Effective ids, as creating the file will use; a read-only mount fails too.
-  if (::faccessat(held.fd_, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+  if (::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
     return Status::Fail(ErrorCode::NotWritable,
                         "cannot write in directory " + Quoted(directory) + ": " + std::strerror(errno));
   }
-  *opened = std::move(held);
+  {
+    LastDirectory& cache = Last();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.held = held;
+  }
+  opened->held_ = std::move(held);
   return Status::Ok();
 }
 
@@ -353,25 +404,22 @@ Status CheckReplaceable(const PublishingDirectory& directory, const std::string&
   if (::fstatat(directory.fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
     return Status::Ok();  // nothing there, or creating tells why not
   }
-  int error = 0;
-  if (S_ISDIR(entry.st_mode)) {
-    error = EISDIR;
-  } else if (!S_ISLNK(entry.st_mode) && ::faccessat(directory.fd(), name.c_str(), W_OK, AT_EACCESS) != 0) {
-    // A symbolic link, dangling or not, is replaced itself; anything else
-    // where fopen(name, "w") could write it.
-    error = errno;
-  } else if (OthersInStickyDirectory(directory.fd(), entry)) {
-    error = EPERM;
-  }
+  const int error = ReplaceRefusal(directory.fd(), name, entry);
   return error == 0 ? Status::Ok() : ReplaceFailure(path, error);
 }
-
 
 Status FileWriteFailure(const std::string& path, int error) {
   if (error == ENOSPC || error == EDQUOT) {
     return Status::Fail(ErrorCode::DiskFull, "no space left for " + Quoted(path) + ": " + std::strerror(error));
   }
   return Status::Fail(ErrorCode::Write, "cannot write " + Quoted(path) + ": " + std::strerror(error));
+}
+
+bool DurableSetting(const char* value) { return value == nullptr || std::strcmp(value, "0") != 0; }
+
+bool DurablePublishing() {
+  static const bool durable = DurableSetting(std::getenv("ORVTTS_DURABLE"));
+  return durable;
 }
 
 std::string DirectoryOf(const std::string& path) { return SplitPath(path).directory; }

@@ -8,12 +8,14 @@
 //   one (".<name>.XXXXXX") takes its place, and while it exists the engine's
 //   handlers for every signal that ends the process remove it
 //   (TemporaryFileCleanup).
-// - The file has the mode that fopen would give it: 0666 less the umask; one
+// - The file has the mode that fopen would give it (0666 less the umask); one
 //   that replaces a file keeps that file's permission bits and, where
 //   permitted, its group (hard links to the old file cannot survive).
-// - Publish gives it its name. OnExisting::Refuse never replaces: a name taken
-//   in the meantime fails with ErrorCode::NameTaken and the other file stays
-//   as it was. OnExisting::Replace replaces what is there atomically, where
+// - Publish gives it its name, once its data are on the disk (fdatasync), so
+//   that a power cut too leaves it complete or absent (ORVTTS_DURABLE=0 in
+//   the environment skips that wait). OnExisting::Refuse never replaces: a
+//   name taken in the meantime fails with ErrorCode::NameTaken and the other
+//   file stays as it was. OnExisting::Replace replaces what is there atomically, where
 //   fopen(name, "w") could write it; readers see the old file or the new one.
 // - Abandoned or destroyed before it is published, it leaves nothing behind.
 // - It is created, published and cleaned up in the directory that was checked
@@ -33,21 +35,27 @@
 namespace orvtts {
 
 // The directory of a destination, held open from the moment it is checked.
+// The directory opened last stays held for the process: opening it again
+// while its path still leads to it costs one stat, not an open and a close.
 class PublishingDirectory {
  public:
-  // Opens directory and checks that it is one the caller may create files
-  // in; refused with ErrorCode::NoDirectory, NotWritable or NameTooLong.
-  static Status Open(const std::string& directory, PublishingDirectory* opened);
-  PublishingDirectory() = default;
-  ~PublishingDirectory();
-  PublishingDirectory(PublishingDirectory&& other) noexcept;
-  PublishingDirectory& operator=(PublishingDirectory&& other) noexcept;
+  // Whether Open checks up front that the caller may create files in the
+  // directory (Checked), or leaves that to the file created in it at once,
+  // which fails with the same error and message (Creating).
+  enum class Use { Checked, Creating };
+  // Opens directory and checks that it is a directory (and, unless use is
+  // Creating and the directory is held already, that the caller may create
+  // files in it); refused with ErrorCode::NoDirectory, NotWritable or
+  // NameTooLong.
+  static Status Open(const std::string& directory, Use use, PublishingDirectory* opened);
 
   // A descriptor for the *at calls (O_PATH), -1 when none is open.
-  int fd() const { return fd_; }
+  int fd() const;
+
+  struct Held;
 
  private:
-  int fd_ = -1;
+  std::shared_ptr<const Held> held_;
 };
 
 class PublishingFile {
@@ -80,6 +88,9 @@ class PublishingFile {
   void Abandon();
 
  private:
+  // Checks that what the name holds now may be replaced, and gives the file
+  // its mode and group.
+  Status ReadyToReplace();
   Status PublishNamed();
   Status PublishUnnamed();
 
@@ -102,6 +113,12 @@ Status CheckReplaceable(const PublishingDirectory& directory, const std::string&
 // The failure of writing path with errno error: a full disk or quota is
 // ErrorCode::DiskFull, anything else ErrorCode::Write.
 Status FileWriteFailure(const std::string& path, int error);
+
+// Whether files wait for their data to reach the disk before they are named:
+// unless ORVTTS_DURABLE, read once, is "0".
+bool DurablePublishing();
+// What an ORVTTS_DURABLE of value (null: unset) asks for.
+bool DurableSetting(const char* value);
 
 // The directory part of path: "." for a bare name.
 std::string DirectoryOf(const std::string& path);

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -12,8 +13,9 @@
 #include <system_error>
 
 #include "audio/resampler.h"
-#include "synthesis/address_space.h"
+#include "address_space.h"
 #include "synthesis/ssml_pieces.h"
+#include "synthesis/worker_faults.h"
 #include "guarded_call.h"
 
 namespace orvtts {
@@ -109,27 +111,34 @@ struct PoolState {
 
 namespace {
 
+// How often the writer, waiting for a piece, looks whether a fault struck it.
+constexpr std::chrono::milliseconds kFaultLookInterval(50);
+
 // Sets *start to the start of samples' resampling from inRate to outRate,
-// or leaves it empty where resampling fails: the output then resamples the
+// drained too where end says the signal is likely to end with them, or
+// leaves it empty where resampling fails: the output then resamples the
 // samples itself and meets the failure where one thread would.
-void ResampleAhead(int inRate, int outRate, const std::vector<int16_t>& samples, ResampledStart* start) {
+void ResampleAhead(int inRate, int outRate, const std::vector<int16_t>& samples, bool end, ResampledStart* start) {
   ResampledStart ahead;
   if (!AcquireResampler(inRate, outRate, &ahead.resampler).ok()) return;
   // One block of about the right size: growing it step by step would scatter
   // blocks of every size over the workers' heaps.
   ahead.samples.reserve(static_cast<size_t>(static_cast<uint64_t>(samples.size()) * outRate / inRate) + 256);
-  if (ahead.resampler->Process(samples.data(), samples.size(), &ahead.samples).ok()) *start = std::move(ahead);
+  if (!ahead.resampler->Process(samples.data(), samples.size(), &ahead.samples).ok()) return;
+  if (end && !ahead.resampler->Flush(&ahead.tail).ok()) return;
+  ahead.ended = end;
+  *start = std::move(ahead);
 }
 
 // What the caller's thread would have got from RenderPiece, exceptions
 // included, and where resampledRate is not 0 the start of the samples'
-// resampling to it.
-Status RenderInWorker(const BackendVoice& voice, const MessagePiece& piece, int resampledRate,
+// resampling to it, ended where end says.
+Status RenderInWorker(const BackendVoice& voice, const MessagePiece& piece, int resampledRate, bool end,
                       std::vector<int16_t>* samples, ResampledStart* start) {
   return GuardedCall([&] {
     Status status = RenderPiece(voice, piece, samples);
     if (status.ok() && resampledRate != 0 && !samples->empty()) {
-      ResampleAhead(voice.sampleRate(), resampledRate, *samples, start);
+      ResampleAhead(voice.sampleRate(), resampledRate, *samples, end, start);
     }
     return status;
   });
@@ -224,13 +233,21 @@ void PoolState::Work() {
     lock.unlock();
     std::vector<int16_t> samples;
     ResampledStart resampled;
-    Status status = RenderInWorker(*message->voice_, piece->words, resampledRate, &samples, &resampled);
+    Status status;
+    {
+      FaultScope faultsStopHere(piece);
+      status = RenderInWorker(*message->voice_, piece->words, resampledRate,
+                              task.piece + 1 == message->pieces_.size(), &samples, &resampled);
+    }
+    NoteSynthesisProgress();
     lock.lock();
     piece->status = std::move(status);
     piece->samples = std::move(samples);
     piece->resampled = std::move(resampled);
     Unhold(estimate);
-    piece->heldBytes = (piece->samples.capacity() + piece->resampled.samples.capacity()) * sizeof(int16_t);
+    piece->heldBytes =
+        (piece->samples.capacity() + piece->resampled.samples.capacity() + piece->resampled.tail.capacity()) *
+        sizeof(int16_t);
     Hold(piece->heldBytes);
     piece->state = SpokenMessage::PieceState::Done;
     pieceDone.notify_all();
@@ -309,6 +326,8 @@ size_t SynthesisPool::peakHeldBytes() const {
 }
 
 SynthesisPool::~SynthesisPool() {
+  // A faulted worker never returns: the process ends as its fault would have.
+  if (const int fault = AnyWorkerFault()) EndWithFault(fault);
   {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->stopping = true;
@@ -324,6 +343,7 @@ SynthesisPool::~SynthesisPool() {
 // would end the process by its default action, and no handler would run.
 void SynthesisPool::StartWorkers(const BackendVoice& voice) {
   workersStarted_ = true;
+  HoldWorkerFaults();
   sigset_t asynchronous;
   sigfillset(&asynchronous);
   for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&asynchronous, fault);
@@ -399,7 +419,12 @@ Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
     std::unique_lock<std::mutex> lock(state_->mutex);
     bool ownTurn = piece.state == SpokenMessage::PieceState::Waiting;
     if (!ownTurn) {
-      state_->pieceDone.wait(lock, [&] { return piece.state == SpokenMessage::PieceState::Done; });
+      // A worker's fault never marks its piece done: the writer looks for
+      // one while it waits, and ends the process on reaching its piece.
+      while (piece.state != SpokenMessage::PieceState::Done) {
+        if (const int fault = FaultThatStruck(&piece)) EndWithFault(fault);
+        state_->pieceDone.wait_for(lock, kFaultLookInterval);
+      }
       status = std::move(piece.status);
       samples = std::move(piece.samples);
       resampled = std::move(piece.resampled);
@@ -410,9 +435,14 @@ Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
     lock.unlock();
     if (ownTurn) status = RenderPiece(voice, piece.words, &samples);
     if (!status.ok()) return status;
+    NoteSynthesisProgress();
     if (samples.empty()) continue;
     written += samples.size();
-    status = output->WriteResampledAhead(samples.data(), samples.size(), voice.sampleRate(), &resampled);
+    // An output that takes a resampling ended ahead over keeps its input, in
+    // case the signal goes on.
+    if (resampled.ended) resampled.input = std::move(samples);
+    const std::vector<int16_t>& given = resampled.ended ? resampled.input : samples;
+    status = output->WriteResampledAhead(given.data(), given.size(), voice.sampleRate(), &resampled);
     if (!status.ok()) return status;
   }
   if (written > 0) return Status::Ok();

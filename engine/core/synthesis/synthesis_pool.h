@@ -74,7 +74,8 @@ class SynthesisPool {
   // thread); a worker that cannot retires, and the pool goes on with the
   // others. resampleRate is the rate
   // of the output the message is likely to be written to, or 0: a worker
-  // that synthesizes the first piece also resamples it ahead to that rate,
+  // that synthesizes the first piece also resamples it ahead to that rate
+  // (and drains the resampler, where the piece is the message's only one),
   // for an output that can take the resampling over (see
   // AudioOutput::WriteResampledAhead).
   std::shared_ptr<SpokenMessage> Start(const BackendVoice& voice, const std::string& text, ReadStyle style,

@@ -78,6 +78,12 @@ Status PrepareLexicon(const std::vector<LexiconEntry>& entries, std::vector<Prep
       if (!IpaToEspeakPhonemes(entry.ipa, &made.espeakPhonemes, &unknown)) {
         return UnknownPhone(entry, unknown, "eSpeak NG's voices");
       }
+      if (!FitsOnePhonemeWord(made.espeakPhonemes)) {
+        return LexiconFailure(entry.file, entry.line,
+                              "the phones of " + Quoted(entry.grapheme) + " are too long for eSpeak NG's voices (" +
+                                  std::to_string(made.espeakPhonemes.size()) + " bytes of phonemes, at most " +
+                                  std::to_string(kMaxEspeakPhonemeWordBytes) + ")");
+      }
     }
     prepared->push_back(std::move(made));
   }

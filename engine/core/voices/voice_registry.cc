@@ -103,6 +103,9 @@ Status VoiceRegistry::Find(const std::string& name, const std::string& language,
     own = FindBackendVoice(lowerName);
     if (own != nullptr) motherTongue = own->languages().empty() ? "" : own->languages().front();
   }
+  // Where eSpeak NG could not start for want of memory, a name it may hold
+  // is not unknown: the run is out of memory.
+  if (own == nullptr && espeakStatus_.code() == ErrorCode::NoMemory) return espeakStatus_;
   if (own == nullptr) {
     std::string message = "unknown voice or persona " + Quoted(name);
     if (!espeakStatus_.ok() && !espeakStatus_.message().empty()) {
@@ -119,6 +122,7 @@ Status VoiceRegistry::Find(const std::string& name, const std::string& language,
   if (own->Speaks(code)) return own->Prepare();
   const BackendVoice* standIn = FindEspeakLanguage(code);
   if (standIn == nullptr) {
+    if (espeakStatus_.code() == ErrorCode::NoMemory) return espeakStatus_;
     return Status::Fail(ErrorCode::Language, "unknown language " + Quoted(language) + " for voice " + Quoted(name));
   }
   voice->backend = standIn;

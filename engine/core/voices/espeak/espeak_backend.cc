@@ -11,6 +11,8 @@
 #include <iterator>
 #include <limits>
 
+#include "address_space.h"
+#include "voices/espeak/espeak_phonemes.h"
 #include "voices/espeak/espeak_styled_text.h"
 #include "voices/espeak/espeak_text_rewrite.h"
 #include "voices/espeak/espeak_voice_copy.h"
@@ -59,6 +61,9 @@ int CollectSamples(short* wav, int count, espeak_EVENT* events) {
   }
   return 0;
 }
+
+// What eSpeak NG's start loads: its phoneme data and tables.
+constexpr size_t kEspeakTablesBytes = 1024 * 1024;
 
 // The voice eSpeak NG currently holds; eSpeak NG itself is process-wide.
 const std::string* currentVoice = nullptr;
@@ -110,7 +115,7 @@ class EspeakVoice : public BackendVoice {
   }
 
  private:
-  Status Say(const std::string& said, bool phonemeInput, std::vector<int16_t>* samples) const {
+  Status Say(const std::string& text, bool phonemeInput, std::vector<int16_t>* samples) const {
     StderrCapture espeaksOwnMessages;
     FixedRandomSequence sameNoiseEveryTime;
     if (currentVoice != &identifier_) {
@@ -121,7 +126,9 @@ class EspeakVoice : public BackendVoice {
       }
       currentVoice = &identifier_;
     }
-    unsigned int flags = espeakCHARS_UTF8 | (phonemeInput ? espeakPHONEMES : 0);
+    // Phoneme input ([[...]]) must be words that eSpeak NG holds.
+    const std::string said = phonemeInput ? SplitLongPhonemeWords(text) : text;
+    const unsigned int flags = espeakCHARS_UTF8 | (phonemeInput ? espeakPHONEMES : 0);
     espeak_ERROR result = espeak_Synth(said.c_str(), said.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, samples);
     ClearPrePauses(said);
     if (result != EE_OK) return Fail("synthesis failed", espeaksOwnMessages.Text());
@@ -201,6 +208,14 @@ Status LoadEspeakVoices(EspeakVoices* loaded) {
   struct stat data;
   if (::stat(ORVTTS_ESPEAK_DATA, &data) != 0 || !S_ISDIR(data.st_mode)) {
     return failed("no voice data in \"" ORVTTS_ESPEAK_DATA "\"");
+  }
+  // eSpeak NG starts a thread of its own and asserts that it started (an
+  // abort, not a failure), and loads its phoneme tables: it is not started
+  // without the room for both.
+  const size_t needed = NewThreadStackBytes() + kEspeakTablesBytes;
+  if (!AddressSpaceHolds(needed)) {
+    return Status::Fail(ErrorCode::NoMemory, "out of memory: starting eSpeak NG needs about " +
+                                                 std::to_string(needed / (1024 * 1024)) + " MiB");
   }
   espeak_ng_InitializePath(ORVTTS_ESPEAK_DATA);
   espeak_ng_ERROR_CONTEXT context = nullptr;

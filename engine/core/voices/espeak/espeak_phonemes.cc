@@ -1,5 +1,6 @@
 #include "voices/espeak/espeak_phonemes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace orvtts {
@@ -31,6 +32,28 @@ const IpaPhoneme kIpaPhonemes[] = {
 const char* const kIgnored[] = {".", " ", "\u0361", "\u032F"};
 
 size_t Utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The phonemes text[start, end) with a blank before each character that
+// would take a word past kMaxEspeakPhonemeWordBytes bytes.
+void AppendSplit(const std::string& text, size_t start, size_t end, std::string* out) {
+  size_t word = 0;
+  for (size_t at = start; at < end;) {
+    const size_t length = std::min(Utf8Length(static_cast<unsigned char>(text[at])), end - at);
+    if (IsBlank(text[at])) {
+      word = 0;
+    } else {
+      if (word + length > kMaxEspeakPhonemeWordBytes) {
+        *out += ' ';
+        word = 0;
+      }
+      word += length;
+    }
+    out->append(text, at, length);
+    at += length;
+  }
+}
 
 }  // namespace
 
@@ -66,6 +89,23 @@ bool IpaToEspeakPhonemes(const std::string& ipa, std::string* phonemes, std::str
     return false;
   }
   return true;
+}
+
+bool FitsOnePhonemeWord(const std::string& phonemes) { return phonemes.size() <= kMaxEspeakPhonemeWordBytes; }
+
+std::string SplitLongPhonemeWords(const std::string& text) {
+  std::string split;
+  size_t copied = 0;
+  for (size_t open = text.find("[["); open != std::string::npos; open = text.find("[[", copied)) {
+    size_t close = text.find("]]", open + 2);
+    if (close == std::string::npos) close = text.size();
+    split.append(text, copied, open + 2 - copied);
+    AppendSplit(text, open + 2, close, &split);
+    copied = close;
+  }
+  if (copied == 0) return text;
+  split.append(text, copied, std::string::npos);
+  return split;
 }
 
 }  // namespace orvtts

@@ -10,6 +10,7 @@ extern "C" {
 #include "voices/flite/flite_error_interposition.h"
 #include "voices/flite/flite_styled_text.h"
 #include "voices/flite/flite_undeclared.h"
+#include "voices/flite/punctuation_runs.h"
 #include "voices/span_gain.h"
 #include "voices/stderr_capture.h"
 
@@ -84,7 +85,9 @@ class FliteVoice : public BackendVoice {
   Status SynthesizeAtNativeLevel(const std::string& text, std::vector<int16_t>* samples) const override {
     FliteMessages flitesOwnMessages;
     FixedRandomSequence sameNoiseEveryTime;
-    return Take(SynthesizeGuarded(text.c_str(), voice_), flitesOwnMessages, samples);
+    std::string bounded;
+    return Take(SynthesizeGuarded(FliteTokenizable(text, Punctuation(), &bounded), voice_), flitesOwnMessages,
+                samples);
   }
 
   // Each token says its run's way: Flite's duration and F0 models stretch
@@ -94,7 +97,12 @@ class FliteVoice : public BackendVoice {
                                      std::vector<GainSpan>* volumes) const override {
     FliteStyledText styled;
     Status status = MakeFliteStyledText(
-        runs, [this](const std::string& text) { return ApplyLexicon(text); }, &styled);
+        runs,
+        [this](const std::string& text) {
+          std::string bounded;
+          return std::string(FliteTokenizable(ApplyLexicon(text), Punctuation(), &bounded));
+        },
+        &styled);
     if (!status.ok()) return status;
     bool pitch = false;
     for (const FliteStyledText::Run& run : styled.runs) pitch = pitch || run.prosody.pitch != 1.0;
@@ -106,6 +114,11 @@ class FliteVoice : public BackendVoice {
   }
 
  private:
+  // The closing punctuation of the voice's tokenizer, whose runs are bounded.
+  const char* Punctuation() const {
+    return get_param_string(voice_->features, "text_postpunctuation", cst_ts_default_postpunctuationsymbols);
+  }
+
   // Appends the spoken wave's samples and frees the utterance.
   Status Take(FliteSpoken spoken, const FliteMessages& flitesOwnMessages, std::vector<int16_t>* samples) const {
     const cst_wave* wave = spoken.wave;

@@ -106,19 +106,32 @@ bool CallFliteGuarded(void (*call)(void*), void* context) {
 }
 
 FliteSpoken SynthesizeGuarded(const char* text, cst_voice* voice) {
+  // flite_synth_text's steps, with the utterance kept from the start: where
+  // Flite jumps out (out of memory, most often), what the utterance holds by
+  // then is freed, not lost for the rest of the process.
   struct Call {
     const char* text;
     cst_voice* voice;
-    FliteSpoken spoken;
-  } call{text, voice, {}};
-  CallFliteGuarded(
+    cst_utterance* utterance;
+    bool synthesized;
+  } call{text, voice, nullptr, false};
+  const bool completed = CallFliteGuarded(
       [](void* context) {
         Call* c = static_cast<Call*>(context);
-        c->spoken.utterance = flite_synth_text(c->text, c->voice);
-        if (c->spoken.utterance != nullptr) c->spoken.wave = utt_wave(c->spoken.utterance);
+        c->utterance = new_utterance();
+        utt_set_input_text(c->utterance, c->text);
+        utt_init(c->utterance, c->voice);
+        c->synthesized = flite_do_synth(c->utterance, c->voice, utt_synth) != nullptr;
       },
       &call);
-  return call.spoken;
+  FliteSpoken spoken;
+  if (!completed || !call.synthesized) {
+    if (call.utterance != nullptr) delete_utterance(call.utterance);
+    return spoken;
+  }
+  spoken.utterance = call.utterance;
+  spoken.wave = utt_wave(call.utterance);
+  return spoken;
 }
 
 }  // namespace orvtts

@@ -54,7 +54,7 @@ class FliteMessages {
 bool CallFliteGuarded(void (*call)(void*), void* context);
 
 // Flite's synthesis of text; on an internal error of Flite, an utterance
-// without a wave or none at all.
+// without a wave or none at all (what Flite had built by then is freed).
 struct FliteSpoken {
   cst_utterance* utterance = nullptr;
   const cst_wave* wave = nullptr;  // the utterance's own: flite_text_to_wave would copy it

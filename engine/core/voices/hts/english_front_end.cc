@@ -8,6 +8,7 @@
 #include "voices/flite/english_normaliser.h"
 #include "voices/flite/flite_error_interposition.h"
 #include "voices/flite/flite_undeclared.h"
+#include "voices/flite/punctuation_runs.h"
 
 namespace orvtts {
 namespace {
@@ -112,11 +113,14 @@ constexpr int kMaxSentenceTokens = 500;
 // when it speaks a whole text; each holds its tokens in a Token relation.
 std::vector<Utterance> SentencesOf(const std::string& text, cst_voice* voice, EnglishLocale locale) {
   const cst_features* features = voice->features;
-  cst_tokenstream* tokens = ts_open_string(text.c_str(),
+  const char* postpunctuation =
+      get_param_string(features, "text_postpunctuation", cst_ts_default_postpunctuationsymbols);
+  std::string bounded;
+  cst_tokenstream* tokens = ts_open_string(FliteTokenizable(text, postpunctuation, &bounded),
                                            get_param_string(features, "text_whitespace", nullptr),
                                            get_param_string(features, "text_singlecharsymbols", nullptr),
                                            get_param_string(features, "text_prepunctuation", nullptr),
-                                           get_param_string(features, "text_postpunctuation", nullptr));
+                                           postpunctuation);
   std::vector<Utterance> sentences;
   if (tokens == nullptr) return sentences;
   cst_breakfunc breaksHere = default_utt_break;

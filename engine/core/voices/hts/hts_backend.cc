@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
+#include "address_space.h"
 #include "voices/hts/english_front_end.h"
 #include "voices/flite/flite_error_interposition.h"
 #include "voices/hts/hts_labels.h"
@@ -70,6 +72,68 @@ struct SpokenSentence {
   std::vector<Prosody> prosodies;  // empty, or one a label
 };
 
+// What loading the voice file takes: its trees and models.
+constexpr size_t kVoiceLoadBytes = 8 * 1024 * 1024;
+
+// What a sentence takes beyond what its frames count for: its labels, the
+// engine's state sequence, the heap's own growth.
+constexpr size_t kSentenceSlackBytes = 8 * 1024 * 1024;
+
+// What one sentence of hts_engine's takes, from its frame count.
+struct SentenceBytes {
+  size_t generating;  // hts_engine's parameter generation
+  size_t vocoding;    // our copy of the parameters, the waveform and its samples
+};
+
+// Every row of hts_engine's matrices is a block of its own, with the heap's
+// overhead.
+constexpr size_t kBlockOverhead = 2 * sizeof(size_t) + sizeof(double*);
+
+// What the state sequence of a sentence of labels takes: the labels, and
+// for every state of each the means and variances of every stream.
+size_t BytesOfStates(const HTS_Engine& engine, const std::vector<std::string>& labels) {
+  const HTS_ModelSet& models = engine.ms;
+  size_t perState = sizeof(size_t);  // its duration
+  for (size_t i = 0; i < models.num_streams; ++i) {
+    const HTS_Model& stream = models.stream[0][i];
+    perState += 2 * (sizeof(double) * stream.vector_length * stream.num_windows + kBlockOverhead) + sizeof(double);
+  }
+  size_t bytes = 0;
+  for (const std::string& label : labels) bytes += label.size() + 1 + sizeof(HTS_LabelString) + 2 * kBlockOverhead;
+  return bytes + labels.size() * models.num_states * perState;
+}
+
+// Ok where bytes, and what a sentence takes besides, fit the address space
+// left; else out of memory, for a sentence of size.
+Status RoomFor(size_t bytes, const std::string& size) {
+  const size_t needed = bytes + kSentenceSlackBytes;
+  if (AddressSpaceHolds(needed)) return Status::Ok();
+  return Status::Fail(ErrorCode::NoMemory, "out of memory: the HTS voice needs about " +
+                                               std::to_string(needed / (1024 * 1024) + 1) + " MiB for a sentence of " +
+                                               size);
+}
+
+// engine holds the sentence's state sequence.
+SentenceBytes BytesOfSentence(const HTS_Engine& engine) {
+  const size_t frames = engine.sss.total_frame;
+  size_t generating = 0;
+  size_t vocoding = 0;
+  for (size_t i = 0; i < engine.sss.nstream; ++i) {
+    const HTS_SStream& stream = engine.sss.sstream[i];
+    const size_t length = stream.vector_length;
+    const size_t width = 2 * stream.win_max_width + 1;
+    // The parameters, the means and inverse variances of every window, the
+    // band matrix and two vectors, four of them matrices; the MSD and GV flags.
+    generating += sizeof(double) * (length + 2 * length * stream.win_size + width + 2) + 4 * kBlockOverhead +
+                  2 * sizeof(HTS_Boolean);
+    vocoding += sizeof(double) * length;
+  }
+  // The waveform in doubles, and its 16-bit samples in a vector that grows
+  // by doubling, the old block alive while the new one fills.
+  vocoding += engine.condition.fperiod * (sizeof(double) + 3 * sizeof(int16_t));
+  return {frames * generating, frames * vocoding};
+}
+
 // One hts_engine with the voice loaded. hts_engine keeps the state of a
 // synthesis in the engine, so no two threads may share one.
 class LoadedEngine {
@@ -88,6 +152,11 @@ class LoadedEngine {
                           "cannot open the HTS voice file \"" + path + "\": " + std::strerror(errno));
     }
     std::fclose(probe);
+    // hts_engine's load does not check its allocations either.
+    if (!AddressSpaceHolds(kVoiceLoadBytes)) {
+      return Status::Fail(ErrorCode::NoMemory, "out of memory: loading the HTS voice file \"" + path + "\" needs about " +
+                                                   std::to_string(kVoiceLoadBytes / (1024 * 1024)) + " MiB");
+    }
     TakeHtsMessages();
     char* voices[] = {const_cast<char*>(path.c_str())};
     if (!HTS_Engine_load(&engine_, voices, 1)) {
@@ -117,9 +186,10 @@ class LoadedEngine {
       const bool two = i + 1 < sentences.size();
       HtsVocoderInput first, second;
       const size_t offset = samples->size() - start;
-      Status status = Generate(sentences[i], &first, volumes, offset);
+      size_t toVocode = 0;  // of the sentences generated, not allocated yet
+      Status status = Generate(sentences[i], &first, volumes, offset, &toVocode);
       if (status.ok() && two) {
-        status = Generate(sentences[i + 1], &second, volumes, offset + first.frames * first.framePeriod);
+        status = Generate(sentences[i + 1], &second, volumes, offset + first.frames * first.framePeriod, &toVocode);
       }
       if (!status.ok()) return status;
       if (two) {
@@ -135,14 +205,32 @@ class LoadedEngine {
 
  private:
   // One sentence's parameters, and its labels' volumes from sample offset on.
+  // hts_engine does not check its allocations, so under an address space
+  // limit the room for the sentence, which its frame count tells once its
+  // states are known (and restyled), is checked before its parameters are
+  // generated. hts_engine's part is freed before the vocoder runs;
+  // *toVocode counts what the vocoder will take for the sentences generated
+  // so far.
   Status Generate(const SpokenSentence& sentence, HtsVocoderInput* parameters, std::vector<GainSpan>* volumes,
-                  size_t offset) {
+                  size_t offset, size_t* toVocode) {
     std::vector<char*> lines;
     for (const std::string& label : sentence.labels) lines.push_back(const_cast<char*>(label.c_str()));
     TakeHtsMessages();
+    Status room = RoomFor(BytesOfStates(engine_, sentence.labels), std::to_string(sentence.labels.size()) + " labels");
+    if (!room.ok()) return room;
     bool generated = HTS_Engine_generate_state_sequence_from_strings(&engine_, lines.data(), lines.size());
     if (generated && !sentence.prosodies.empty()) Restyle(sentence.prosodies, volumes, offset);
-    generated = generated && HTS_Engine_generate_parameter_sequence(&engine_);
+    if (generated) {
+      const SentenceBytes bytes = BytesOfSentence(engine_);
+      room = RoomFor(std::max(bytes.generating, *toVocode + bytes.vocoding),
+                     std::to_string(engine_.sss.total_frame) + " frames");
+      if (!room.ok()) {
+        HTS_Engine_refresh(&engine_);
+        return room;
+      }
+      *toVocode += bytes.vocoding;
+      generated = HTS_Engine_generate_parameter_sequence(&engine_);
+    }
     if (generated) *parameters = GeneratedParameters(engine_);
     HTS_Engine_refresh(&engine_);
     if (!generated) {

@@ -60,6 +60,16 @@ Status WriteFile(const std::string& path, const AudioFormat& format, const std::
   return status;
 }
 
+// The names in directory, sorted.
+std::vector<std::string> NamesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 double Energy(const std::vector<int16_t>& samples) {
   double sum = 0;
   for (int16_t s : samples) sum += static_cast<double>(s) * s;
@@ -297,10 +307,13 @@ struct SignalWrite {
   size_t count;
   int aheadRate;
   bool takenOver;
+  bool endedAhead = false;  // the resampling ahead was drained too
 };
 
 // The output goes on with a resampling ahead only where its own would start
-// afresh at the same rates; either way the file is the one plain writes give.
+// afresh at the same rates; either way the file is the one plain writes give,
+// a resampling drained ahead included, whether the signal ends there or goes
+// on after all.
 TEST(FileOutput, TakesOverAResamplingAheadOnlyWhereItsOwnWouldStartAfresh) {
   struct Case {
     const char* name;
@@ -317,6 +330,12 @@ TEST(FileOutput, TakesOverAResamplingAheadOnlyWhereItsOwnWouldStartAfresh) {
        {{22050, 4000, 0, false}, {16000, 7001, 8000, false}}},
       {"resampled ahead to another rate", Format(16000), {{22050, 7001, 8000, false}, {22050, 3000, 0, false}}},
       {"at its own rate", Format(16000), {{16000, 7001, 8000, false}}},
+      {"ended ahead", Format(32000), {{16000, 7001, 32000, true, true}}},
+      {"ended ahead, then more", Format(8000, Coding::MuLaw),
+       {{16000, 7001, 8000, true, true}, {16000, 3000, 0, false}, {16000, 5003, 8000, false, true}}},
+      {"ended ahead, then another source rate", Format(8000), {{16000, 7001, 8000, true, true}, {22050, 4000, 0, false}}},
+      {"ended ahead, stereo", Format(8000, Coding::Linear16, 2),
+       {{16000, 7001, 8000, true, true}, {16000, 3000, 0, false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -332,8 +351,9 @@ TEST(FileOutput, TakesOverAResamplingAheadOnlyWhereItsOwnWouldStartAfresh) {
         ASSERT_TRUE(ahead->Write(samples.data(), samples.size(), write.sourceRate).ok());
         continue;
       }
-      ResampledStart start = ResampleAhead(samples, write.sourceRate, write.aheadRate);
+      ResampledStart start = ResampleAhead(samples, write.sourceRate, write.aheadRate, write.endedAhead);
       ASSERT_NE(start.resampler, nullptr);
+      ASSERT_EQ(start.ended, write.endedAhead);
       ASSERT_TRUE(ahead->WriteResampledAhead(samples.data(), samples.size(), write.sourceRate, &start).ok());
       EXPECT_EQ(start.resampler == nullptr, write.takenOver);
     }
@@ -512,6 +532,62 @@ TEST(FileDestination, RefusesADirectoryWithoutWritePermission) {
   EXPECT_EQ(opened->first, ErrorCode::NotWritable);
   EXPECT_EQ(opened->second, expected);
   EXPECT_EQ(tmp.List(), std::vector<std::string>{"locked"});
+}
+
+// The directory of a destination is held from one file to the next, yet each
+// file goes where its path leads when it is opened: a renamed or re-pointed
+// directory takes no more files, and one that became unwritable is refused.
+TEST(FileDestination, EachFileGoesWhereItsPathLeadsWhenOpened) {
+  std::vector<int16_t> samples = Sine(16000, 1000);
+  for (bool repointed : {false, true}) {
+    SCOPED_TRACE(repointed ? "re-pointed" : "renamed");
+    TempDir tmp;
+    ASSERT_EQ(::mkdir(tmp.File("first").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(tmp.File("elsewhere").c_str(), 0755), 0);
+    if (repointed) {
+      ASSERT_EQ(::symlink("first", tmp.File("out").c_str()), 0);
+    }
+    const std::string directory = repointed ? tmp.File("out") : tmp.File("first");
+    ASSERT_TRUE(CheckFileDestination(directory + "/a.wav", Format(16000)).ok());
+    ASSERT_TRUE(WriteFile(directory + "/a.wav", Format(16000), samples, 16000).ok());
+    if (repointed) {
+      ASSERT_EQ(::unlink(tmp.File("out").c_str()), 0);
+      ASSERT_EQ(::symlink("elsewhere", tmp.File("out").c_str()), 0);
+    } else {
+      ASSERT_EQ(::rename(tmp.File("first").c_str(), tmp.File("moved").c_str()), 0);
+      ASSERT_EQ(::rename(tmp.File("elsewhere").c_str(), tmp.File("first").c_str()), 0);
+    }
+    ASSERT_TRUE(CheckFileDestination(directory + "/b.wav", Format(16000)).ok());
+    ASSERT_TRUE(WriteFile(directory + "/b.wav", Format(16000), samples, 16000).ok());
+    const std::string kept = repointed ? "first" : "moved";
+    const std::string later = repointed ? "elsewhere" : "first";
+    EXPECT_EQ(NamesIn(tmp.File(kept)), std::vector<std::string>{"a.wav"});
+    EXPECT_EQ(NamesIn(tmp.File(later)), std::vector<std::string>{"b.wav"});
+  }
+
+  TempDir tmp;
+  ASSERT_EQ(::chmod(tmp.path().c_str(), 0777), 0);  // writable by the unprivileged child
+  const std::string locked = tmp.File("locked");
+  const std::string expected = "cannot write in directory \"" + locked + "\": Permission denied\n";
+  for (bool checking : {true, false}) {
+    SCOPED_TRACE(checking ? "checked" : "opened");
+    auto refused = Unprivileged([&] {
+      if (::mkdir(locked.c_str(), 0755) != 0) return Status::Fail(ErrorCode::Write, "cannot stage the directory");
+      Status status = WriteFile(locked + "/a.wav", Format(16000), samples, 16000);
+      if (status.ok() && ::chmod(locked.c_str(), 0555) != 0) status = Status::Fail(ErrorCode::Write, "chmod failed");
+      std::unique_ptr<AudioOutput> output;
+      if (status.ok()) {
+        status = checking ? CheckFileDestination(locked + "/b.wav", Format(16000))
+                          : OpenFileOutput(locked + "/b.wav", Format(16000), OnExisting::Refuse, &output);
+      }
+      ::chmod(locked.c_str(), 0755);
+      std::filesystem::remove_all(locked);
+      return status;
+    });
+    if (!refused) GTEST_SKIP() << "no unprivileged user to run as";
+    EXPECT_EQ(refused->first, ErrorCode::NotWritable);
+    EXPECT_EQ(refused->second, expected);
+  }
 }
 
 // What is at a name is replaced where it can be: a file fopen could write, a

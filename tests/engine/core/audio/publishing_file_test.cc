@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -44,13 +45,51 @@ extern "C" int close(int fd) {
   return -1;
 }
 
+// Stands in for fdatasync likewise: a flush of a file below syncWatchedBelow
+// records what that directory shows at the time (its names, and what
+// "msg.wav" holds) and the size of the file flushed; it fails with EIO while
+// syncFails is set.
+namespace {
+struct SyncSeen {
+  std::vector<std::string> names;
+  std::string atName;
+  off_t size;
+};
+std::string syncWatchedBelow;
+bool syncFails = false;
+std::vector<SyncSeen> syncsSeen;
+}  // namespace
+
+extern "C" int fdatasync(int fd) {
+  if (!syncWatchedBelow.empty()) {
+    SyncSeen seen;
+    for (const auto& entry : std::filesystem::directory_iterator(syncWatchedBelow)) {
+      seen.names.push_back(entry.path().filename().string());
+    }
+    std::sort(seen.names.begin(), seen.names.end());
+    if (FILE* atName = std::fopen((syncWatchedBelow + "msg.wav").c_str(), "r")) {
+      char buffer[64];
+      seen.atName.assign(buffer, std::fread(buffer, 1, sizeof buffer, atName));
+      std::fclose(atName);
+    }
+    struct stat info;
+    seen.size = ::fstat(fd, &info) == 0 ? info.st_size : -1;
+    syncsSeen.push_back(seen);
+    if (syncFails) {
+      errno = EIO;
+      return -1;
+    }
+  }
+  return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
+
 namespace orvtts {
 namespace {
 
 // A new file for path, in its directory as it is now.
 Status CreateFor(const std::string& path, OnExisting onExisting, std::unique_ptr<PublishingFile>* file) {
   PublishingDirectory directory;
-  Status opened = PublishingDirectory::Open(path.substr(0, path.rfind('/')), &directory);
+  Status opened = PublishingDirectory::Open(path.substr(0, path.rfind('/')), PublishingDirectory::Use::Creating, &directory);
   if (!opened.ok()) return opened;
   return PublishingFile::Create(std::move(directory), path, onExisting, file);
 }
@@ -242,6 +281,73 @@ TEST(PublishingFile, AFailedCloseLosesNeitherTheOldFileNorAnother) {
         EXPECT_TRUE(tmp.List().empty());
       }
     }
+  }
+}
+
+// The name is given only once the data are on the disk, so that a power cut
+// leaves the file whole or absent; a failed flush gives no name and leaves
+// the older file as it was.
+TEST(PublishingFile, NamesAFileOnlyOnceItsDataAreOnTheDisk) {
+  ASSERT_TRUE(DurablePublishing());
+  struct Case {
+    const char* label;
+    OnExisting onExisting;
+    const char* existing;  // the file the name holds from the start, if any
+    bool syncFails;
+  };
+  const Case cases[] = {
+      {"free name", OnExisting::Refuse, nullptr, false},
+      {"replacing an older file", OnExisting::Replace, "an older file", false},
+      {"free name, flush fails", OnExisting::Refuse, nullptr, true},
+      {"replacing an older file, flush fails", OnExisting::Replace, "an older file", true},
+  };
+  for (const TemporaryKind& kind : kTemporaryKinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind.label) + ", " + c.label);
+      NamedTemporaryFiles named(kind.named);
+      TempDir tmp;
+      if (c.existing != nullptr) tmp.Write("msg.wav", c.existing);
+      std::unique_ptr<PublishingFile> file;
+      ASSERT_TRUE(CreateFor(tmp.File("msg.wav"), c.onExisting, &file).ok());
+      // Past the buffer, so that some of the data are written before Publish.
+      const std::string contents(100 * 1024, 'x');
+      ASSERT_EQ(file->contents().Write(contents.data(), contents.size()), contents.size());
+      syncsSeen.clear();
+      syncWatchedBelow = tmp.path() + "/";
+      syncFails = c.syncFails;
+      Status published = file->Publish();
+      syncWatchedBelow.clear();
+      syncFails = false;
+      file.reset();
+
+      ASSERT_EQ(syncsSeen.size(), 1u);
+      EXPECT_EQ(syncsSeen[0].size, static_cast<off_t>(contents.size()));
+      EXPECT_EQ(syncsSeen[0].atName, c.existing != nullptr ? c.existing : "");
+      EXPECT_EQ(syncsSeen[0].names.size(), size_t{kind.named} + size_t{c.existing != nullptr});
+      const std::string left = c.syncFails ? (c.existing != nullptr ? c.existing : "") : contents;
+      if (c.syncFails) {
+        EXPECT_EQ(published.code(), ErrorCode::Write);
+        EXPECT_EQ(published.message(), "cannot write \"" + tmp.File("msg.wav") + "\": Input/output error\n");
+      } else {
+        EXPECT_TRUE(published.ok()) << published.message();
+      }
+      if (left.empty()) {
+        EXPECT_TRUE(tmp.List().empty());
+      } else {
+        EXPECT_EQ(tmp.List(), std::vector<std::string>{"msg.wav"});
+        EXPECT_EQ(tmp.Read("msg.wav"), left);
+      }
+    }
+  }
+}
+
+TEST(PublishingFile, WaitsForTheDiskUnlessTheEnvironmentSaysNo) {
+  const struct {
+    const char* value;
+    bool durable;
+  } cases[] = {{nullptr, true}, {"", true}, {"1", true}, {"yes", true}, {"0", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(DurableSetting(c.value), c.durable) << (c.value != nullptr ? c.value : "unset");
   }
 }
 

@@ -32,11 +32,14 @@ inline std::vector<int16_t> Sine(int rate, size_t count) {
   return samples;
 }
 
-// samples taken at inRate resampled ahead to outRate, as a worker does.
-inline orvtts::ResampledStart ResampleAhead(const std::vector<int16_t>& samples, int inRate, int outRate) {
+// samples taken at inRate resampled ahead to outRate, as a worker does, and
+// drained ahead where end says.
+inline orvtts::ResampledStart ResampleAhead(const std::vector<int16_t>& samples, int inRate, int outRate,
+                                            bool end = false) {
   orvtts::ResampledStart start;
   if (orvtts::AcquireResampler(inRate, outRate, &start.resampler).ok()) {
     start.resampler->Process(samples.data(), samples.size(), &start.samples);
+    if (end) start.ended = start.resampler->Flush(&start.tail).ok();
   }
   return start;
 }

@@ -74,5 +74,20 @@ TEST(IpaToEspeakPhonemes, GivesEspeakNamesOrTheSymbolItLacks) {
   EXPECT_EQ(unknown, "ʘ");
 }
 
+TEST(SplitLongPhonemeWords, CutsOnlyPhonemeWordsTooLongForEspeak) {
+  const std::string longest(kMaxEspeakPhonemeWordBytes, 't');
+  const std::string more = longest + "tS";
+  const std::pair<std::string, std::string> cases[] = {
+      {"Say [[" + longest + "]] " + more, "Say [[" + longest + "]] " + more},  // text outside [[...]] stays
+      {"[[" + more + " a]]", "[[" + longest + " tS a]]"},
+      {"[[" + longest + longest + longest + "x]] and", "[[" + longest + " " + longest + " " + longest + " x]] and"},
+      {"[[" + more, "[[" + longest + " tS"},  // unclosed: phonemes to the end of the text
+      // Never inside a character.
+      {"[[" + std::string(kMaxEspeakPhonemeWordBytes - 1, 't') + "ʃa]]",
+       "[[" + std::string(kMaxEspeakPhonemeWordBytes - 1, 't') + " ʃa]]"},
+  };
+  for (const auto& [text, split] : cases) EXPECT_EQ(SplitLongPhonemeWords(text), split);
+}
+
 }  // namespace
 }  // namespace orvtts

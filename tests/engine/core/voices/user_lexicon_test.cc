@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "voices/espeak/espeak_phonemes.h"
 #include "voices/hts/english_front_end.h"
 
 namespace orvtts {
@@ -85,6 +86,17 @@ TEST(UserLexicon, RefusesAPhoneTheVoicesLackNamingFileLineAndPhone) {
   }
   std::vector<PreparedEntry> prepared;
   EXPECT_TRUE(PrepareLexicon(Entries("de: Müller = /ˈmʏlɐ/\n"), &prepared).ok());  // German is eSpeak NG's
+}
+
+// eSpeak NG crashed on a phoneme word of about 350 phonemes.
+TEST(UserLexicon, RefusesPhonesTooLongForEspeakNamingFileLineAndWord) {
+  const std::string longest(kMaxEspeakPhonemeWordBytes, 't');
+  std::vector<PreparedEntry> prepared;
+  EXPECT_TRUE(PrepareLexicon(Entries("de: Lang = /" + longest + "/\n"), &prepared).ok());
+  Status status = PrepareLexicon(Entries("ok = fine\nde: Lang = /" + longest + "ə/\n"), &prepared);
+  EXPECT_EQ(status.code(), ErrorCode::Lexicon);
+  EXPECT_EQ(status.message(), "pronunciation lexicon \"words.txt\", line 2: the phones of \"Lang\" are too long for "
+                              "eSpeak NG's voices (201 bytes of phonemes, at most 200)\n");
 }
 
 }  // namespace

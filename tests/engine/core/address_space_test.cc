@@ -1,4 +1,4 @@
-#include "synthesis/address_space.h"
+#include "address_space.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

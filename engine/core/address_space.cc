@@ -1,4 +1,4 @@
-#include "synthesis/address_space.h"
+#include "address_space.h"
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -44,14 +44,21 @@ size_t FreeAddressSpace() {
   return fits;
 }
 
-size_t NewThreadAddressSpace() {
+bool AddressSpaceHolds(size_t bytes) {
+  const size_t free = FreeAddressSpace();
+  return free == SIZE_MAX || free >= bytes;
+}
+
+size_t NewThreadStackBytes() {
   size_t stack = 8 * kMiB;
   pthread_attr_t defaults;
   if (pthread_getattr_default_np(&defaults) == 0) {
     pthread_attr_getstacksize(&defaults, &stack);
     pthread_attr_destroy(&defaults);
   }
-  return stack + kArenaBytes;
+  return stack;
 }
+
+size_t NewThreadAddressSpace() { return NewThreadStackBytes() + kArenaBytes; }
 
 }  // namespace orvtts
