@@ -39,8 +39,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no library of the engines names: the HTS voice file they read.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS festvox-us-slt-hts)
-# What speechbatch-shard runs the programs on other machines with.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "parallel, rsync, openssh-client")
+# What speechbatch-shard runs the programs on other machines with (and
+# merges speechbatch's manifests with).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "parallel, rsync, openssh-client, jq")
 string(REGEX REPLACE "^/" "" sbm_engine_dir_in_package "${SBM_ENGINE_DIR}")
 string(REGEX REPLACE "^/" "" sbm7_engine_dir_in_package "${SBM7_ENGINE_DIR}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${sbm_engine_dir_in_package} ${sbm7_engine_dir_in_package})

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "ssml_words.h"
+
 namespace {
 
 // Characters that file systems or shells treat specially.
@@ -12,6 +14,12 @@ const char REPLACED_CHARACTERS[] = "/\\:*.?\"<>|\n\t";
 }  // namespace
 
 std::size_t MessageNameBase(char* base, const char* message) {
+  // An SSML message is named after its words, never its markup.
+  char words[MESSAGE_NAME_LENGTH + 1];
+  if (IsSsmlMessage(message)) {
+    SsmlWrittenWords(message, words, sizeof words);
+    message = words;
+  }
   std::size_t length = 0;
   for (; length < MESSAGE_NAME_LENGTH && message[length] != '\0'; ++length) {
     const char c = message[length];

@@ -15,8 +15,9 @@ enum {
 };
 
 // Writes into base (at least MESSAGE_NAME_LENGTH + 1 bytes) the first
-// MESSAGE_NAME_LENGTH bytes of message, each of "/\:*.?"<>|", newline and tab
-// made '_', and returns their count.
+// MESSAGE_NAME_LENGTH bytes of message (of an SSML message, of its words as
+// written), each of "/\:*.?"<>|", newline and tab made '_', and returns their
+// count.
 std::size_t MessageNameBase(char* base, const char* message);
 
 // Whether anything exists at name: a file of any kind, readable or not, a

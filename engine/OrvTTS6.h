@@ -138,6 +138,7 @@ typedef struct TTS6VoiceRec* TTS6Voice;
 #define TTS6_E_NAME_TAKEN 27     /* another file took the sound file's name meanwhile: not overwritten */
 #define TTS6_E_LEXICON 28        /* a lexicon named by ORVTTS_LEXICON is missing, unreadable or holds an error */
 #define TTS6_E_NOT_REPLACEABLE 29 /* what is at the sound file's name cannot be replaced */
+#define TTS6_E_MARKUP 30          /* the message's SSML markup is malformed or outside the supported subset */
 
 /* Writes the engine's version text, NUL-terminated and at most
  * TTS6_VERSION_BUFFER_SIZE - 1 characters, into buffer. Needs no instance. */
@@ -175,7 +176,11 @@ TTS6Status ttsSetAudio(TTS6Instance instance, const char* destination, const cha
  * readMode TTS6_READ_PLAIN or TTS6_READ_LINES, reserved 0, completion
  * TTS6_READ_SYNC. Into a file destination, successive reads append until the
  * destination is completed; a read that fails gives the file destination up
- * (its file is not written, and completing it fails). */
+ * (its file is not written, and completing it fails). A text whose first
+ * non-blank characters are "<speak" and a blank, ">" or "/" (after an XML
+ * declaration, if any) is SSML, whatever the readMode: its markup is read,
+ * never spoken, and markup that is malformed or outside the subset fails
+ * with TTS6_E_MARKUP, naming where. */
 TTS6Status ttsRead(TTS6Instance instance, const char* text, int32_t inputKind, int32_t readMode,
                    int32_t reserved, int32_t completion);
 

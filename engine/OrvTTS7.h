@@ -140,6 +140,7 @@ typedef struct TTS7ReaderRec* TTS7Reader;
 #define TTS7_E_NAME_TAKEN 27     /* another file took the sound file's name meanwhile: not overwritten */
 #define TTS7_E_LEXICON 28        /* a lexicon named by ORVTTS_LEXICON is missing, unreadable or holds an error */
 #define TTS7_E_NOT_REPLACEABLE 29 /* what is at the sound file's name cannot be replaced */
+#define TTS7_E_MARKUP 30          /* the message's SSML markup is malformed or outside the supported subset */
 
 /* Writes the engine's version text, NUL-terminated and at most
  * TTS7_VERSION_BUFFER_SIZE - 1 characters, into buffer. Needs no reader. */
@@ -175,7 +176,10 @@ TTS7Status ttsSetAudio(TTS7Reader reader, const char* kind, const char* name, in
 /* Speaks text into the destination and returns when it is done. length is the
  * text's length in bytes, or 0 for all of it up to its terminator. fileList 1:
  * text names a text file, UTF-8 (BOM or none), UTF-16 with BOM, or Latin-1,
- * whose contents are spoken. flags must be 0. */
+ * whose contents are spoken. flags must be 0. A text whose first non-blank
+ * characters are "<speak" and a blank, ">" or "/" (after an XML declaration,
+ * if any) is SSML: its markup is read, never spoken, and markup that is
+ * malformed or outside the subset fails with TTS7_E_MARKUP, naming where. */
 TTS7Status ttsRead(TTS7Reader reader, const char* text, int32_t length, int32_t fileList,
                    int32_t flags);
 

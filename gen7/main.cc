@@ -14,6 +14,7 @@
 #include "option_list.h"
 #include "option_scanner.h"
 #include "option_value.h"
+#include "ssml_words.h"
 #include "standard_streams.h"
 
 #include "OrvTTS7.h"
@@ -128,16 +129,39 @@ TTS7Status SetDestination(TTS7Reader reader, const Gen7Settings* settings, const
 }
 
 // What one read of the input yields.
-enum LineOutcome { LINE_READ, END_OF_INPUT };
+enum LineOutcome { LINE_READ, LINE_SSML_TOO_LONG, END_OF_INPUT };
+
+// Whether the line being read goes on past what was read of it: the newline
+// that ends it right there is taken as read.
+bool LineGoesOn(std::FILE* input) {
+  const int c = std::getc(input);
+  if (c == EOF || c == '\n') return false;
+  std::ungetc(c, input);
+  return true;
+}
+
+void DropRestOfLine(std::FILE* input) {
+  int c;
+  do {
+    c = std::getc(input);
+  } while (c != EOF && c != '\n');
+}
 
 // Reads the next non-empty line into line (LINE_SIZE bytes) and removes its
 // line end; returns its LineOutcome. A read error ends the input alike. A
-// longer line comes in pieces, each a message (generation 6 skips it whole).
+// longer line comes in pieces, each a message (generation 6 skips it whole),
+// except an SSML line, which goes whole: its pieces would have their markup
+// cut and read aloud.
 int ReadLine(std::FILE* input, char* line) {
   while (std::fgets(line, LINE_SIZE, input) != nullptr) {
     if (line[0] == '\0' || line[0] == '\n') continue;
     const size_t length = std::strlen(line);
-    if (line[length - 1] == '\n') line[length - 1] = '\0';
+    if (line[length - 1] == '\n') {
+      line[length - 1] = '\0';
+    } else if (length == LINE_SIZE - 1 && IsSsmlMessage(line) && LineGoesOn(input)) {
+      DropRestOfLine(input);
+      return LINE_SSML_TOO_LONG;
+    }
     return LINE_READ;
   }
   return END_OF_INPUT;
@@ -176,7 +200,13 @@ TTS7Status SpeakLines(TTS7Reader reader, const Gen7Settings* settings, std::FILE
   StartLineAhead(&lines, input, sizeof line, ReadLine, END_OF_INPUT, AnnounceLine, &announcer,
                  SynthesisThreads(reader));
   int32_t fileNumber = 0;
-  while (NextLine(&lines, line) == LINE_READ) {
+  for (;;) {
+    const int outcome = NextLine(&lines, line);
+    if (outcome == END_OF_INPUT) break;
+    if (outcome == LINE_SSML_TOO_LONG) {
+      std::fprintf(stderr, "SSML line longer than %d characters, skipped\n", LINE_SIZE - 1);
+      continue;
+    }
     if (!withPrefix) {
       const int naming = FileNameDerive(outputName, line, settings->fileList, settings->extension);
       if (naming == FILE_NAME_TOO_LONG) std::fputs("Output file name too long, message skipped\n", stderr);

@@ -499,6 +499,32 @@ bool WriteReport(const Run& run) {
   return true;
 }
 
+// --check: every voice, language and setting tried as a run would try them,
+// the destination probed in a temporary directory so that nothing below the
+// output directory is touched; then every row's line and file.
+int CheckOnly(Run* run) {
+  for (size_t i = 0; i < run->table.rows.size(); ++i) {
+    run->jobs.push_back({i, Action::Speak, false, RequestOf(run->settings, run->table.rows[i]), ""});
+  }
+  const char* temporary = std::getenv("TMPDIR");
+  std::string staging = std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
+                        "/speechbatch-check.XXXXXX";
+  if (mkdtemp(staging.data()) == nullptr) {
+    Complain(staging + ": " + std::strerror(errno));
+    return EXIT_REFUSED;
+  }
+  run->staging = staging;
+  TTS7Reader reader = nullptr;
+  const TTS7Status status = ttsNewReader(&reader, 0);
+  if (status != 0) Complain(EngineMessage(status));
+  const bool accepted = status == 0 && CheckSettings(run, reader, GroupsToSpeak(run));
+  ttsDeleteSession(nullptr);
+  rmdir(staging.c_str());
+  if (!accepted) return EXIT_REFUSED;
+  for (const Job& job : run->jobs) std::printf("%d\t%s\n", run->table.rows[job.row].line, job.request.file.c_str());
+  return std::fflush(stdout) == 0 ? EXIT_ALL_WRITTEN : EXIT_ROWS_FAILED;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -519,6 +545,7 @@ int main(int argc, char* argv[]) {
   CheckNames(run.table, settings, &errors);
   for (const std::string& error : errors) std::fprintf(stderr, "%s\n", error.c_str());
   if (!errors.empty()) return EXIT_REFUSED;
+  if (settings.check) return CheckOnly(&run);
 
   CatchInterruptions();
   if (!TakeOutputDirectory(&run) || !ReadRecords(&run) || !PlanJobs(&run)) return EXIT_REFUSED;

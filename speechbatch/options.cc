@@ -19,6 +19,7 @@ enum LongOnly {
   OPT_REPORT,
   OPT_INPUT_FORMAT,
   OPT_PROGRESS,
+  OPT_CHECK,
 };
 
 const option kOptions[] = {
@@ -36,6 +37,7 @@ const option kOptions[] = {
     {"report", required_argument, nullptr, OPT_REPORT},
     {"input-format", required_argument, nullptr, OPT_INPUT_FORMAT},
     {"progress", no_argument, nullptr, OPT_PROGRESS},
+    {"check", no_argument, nullptr, OPT_CHECK},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -69,6 +71,9 @@ const char kHelp[] =
     "      --input-format=FMT  csv, tsv or text, whatever the extension\n"
     "      --progress          a progress line even where standard error is no\n"
     "                          terminal\n"
+    "      --check             check the table, names, voices and settings, speak\n"
+    "                          nothing and touch no file; print every row's line\n"
+    "                          and file, tab-separated\n"
     "  -q, --quiet             nothing but errors\n"
     "  -h, --help              this help, then exit\n"
     "  -V, --version           the version, then exit\n"
@@ -157,6 +162,7 @@ CommandLine ReadCommandLine(int argc, char* argv[], Settings* settings) {
         settings->inputFormatGiven = true;
         break;
       case OPT_PROGRESS: settings->progress = true; break;
+      case OPT_CHECK: settings->check = true; break;
       case 'q': settings->quiet = true; break;
       case 'h': std::fputs(kHelp, stdout); return CommandLine::Done;
       case 'V': std::printf("%s (SpeechBatchMaker) %s\n", kProgram, SPEECHBATCH_VERSION); return CommandLine::Done;

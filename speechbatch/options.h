@@ -26,6 +26,7 @@ struct Settings {
   std::string report;    // empty: none
   bool progress = false;  // a progress line even where standard error is no terminal
   bool quiet = false;
+  bool check = false;  // refuse what a run would, speak nothing, list every row's file
 };
 
 enum class CommandLine {

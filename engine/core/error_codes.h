@@ -37,6 +37,7 @@
   X(Resample, 26, RESAMPLE, "resampling failed")                                                               \
   X(NameTaken, 27, NAME_TAKEN, "another file took the sound file's name meanwhile: not overwritten")           \
   X(Lexicon, 28, LEXICON, "a pronunciation lexicon of ORVTTS_LEXICON is missing, unreadable or holds an error") \
-  X(NotReplaceable, 29, NOT_REPLACEABLE, "what is at the sound file's name cannot be replaced")
+  X(NotReplaceable, 29, NOT_REPLACEABLE, "what is at the sound file's name cannot be replaced")           \
+  X(Markup, 30, MARKUP, "the message's SSML markup is malformed or outside the supported subset")
 
 #endif

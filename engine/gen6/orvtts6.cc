@@ -182,8 +182,8 @@ Status SpeakText(TTS6InstanceRec* instance, const char* text, int32_t inputKind,
   std::string utf8;
   Status status = DecodeInput(text, inputKind, &utf8);
   if (!status.ok()) return status;
-  return instance->announced.Speak(*instance->voice->voice.backend, utf8, StyleOf(readMode),
-                                   instance->output.get());
+  status = instance->announced.Speak(*instance->voice->voice.backend, utf8, StyleOf(readMode), instance->output.get());
+  return orvtts::InTextFile(status, inputKind == TTS6_INPUT_FILE, text);
 }
 
 Status CheckReadKinds(int32_t inputKind, int32_t readMode) {

@@ -101,12 +101,16 @@ Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
   return Status::Ok();
 }
 
-// The UTF-8 text that text stands for: its first length bytes (up to a
-// terminating null; all of it for 0), or the text file they name.
+// What a read is given: the first length bytes of text, up to a terminating
+// null (all of it for 0).
+std::string_view InputBytes(const char* text, int32_t length) {
+  return std::string_view(text, length == 0 ? std::strlen(text) : strnlen(text, static_cast<size_t>(length)));
+}
+
+// The UTF-8 text that text stands for: its bytes, or the text file they name.
 Status DecodeInput(const TTS7ReaderRec& reader, const char* text, int32_t length, int32_t fileList,
                    std::string* utf8) {
-  std::string_view bytes(text, length == 0 ? std::strlen(text) : strnlen(text, static_cast<size_t>(length)));
-  return orvtts::DecodeInput(bytes, fileList == 1, reader.encoding, utf8);
+  return orvtts::DecodeInput(InputBytes(text, length), fileList == 1, reader.encoding, utf8);
 }
 
 // The destination format that ttsSetAudio's rate, coding and channel count
@@ -245,7 +249,7 @@ TTS7Status ttsRead(TTS7Reader handle, const char* text, int32_t length, int32_t 
     std::string utf8;
     status = DecodeInput(*reader, text, length, fileList, &utf8);
     if (!status.ok()) return status;
-    return ReadInto(reader, utf8);
+    return orvtts::InTextFile(ReadInto(reader, utf8), fileList == 1, InputBytes(text, length));
   }));
 }
 

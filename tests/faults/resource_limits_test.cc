@@ -96,6 +96,27 @@ TEST(ResourceLimits, FliteRunWorksUnderASmallAddressSpaceLimit) {
   }
 }
 
+// A lexicon that the address space cannot hold is refused naming it, and
+// the program stops before it speaks: not a bare "out of memory".
+TEST(ResourceLimits, ALexiconTheAddressSpaceCannotHoldIsRefusedNamingIt) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer runtime reserves terabytes of address space: no address space limit can be set";
+#endif
+  const Program& program = kFliteRuns[1];
+  TempDir work;
+  std::string words;
+  for (int i = 0; i < 150000; ++i) words += "w" + std::to_string(i) + " = /ˈwɪnəˌbeɪɡoʊ ˈtʃɛstər/\n";
+  work.Write("words.txt", words);
+  work.Write("in.txt", "Hello world.\n");
+  ProgramCall call = CallFor(program, work.path(), {"-q", "-o", "msg", "in.txt"},
+                             {{RLIMIT_AS, StartingAddressSpace(program) + 24 * kMiB}});
+  call.env.push_back("ORVTTS_LEXICON=" + work.File("words.txt"));
+  const ProgramRun run = RunProgram(call);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("pronunciation lexicon \"" + work.File("words.txt") + "\": out of memory", 0), 0u) << run.err;
+  EXPECT_EQ(work.List(), (std::vector<std::string>{"in.txt", "words.txt"}));
+}
+
 // The longest line each program reads, of words the HTS voice speaks for a
 // minute, through slt-hts on one thread under address space limits just
 // above what starting takes: hts_engine, which does not check its

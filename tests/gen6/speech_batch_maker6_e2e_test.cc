@@ -112,3 +112,22 @@ INSTANTIATE_TEST_SUITE_P(Runs, SpeechBatchMaker6EndToEnd, testing::ValuesIn(Case
                          });
 
 }  // namespace
+
+// SSML lines are named after their words as written; a refused one is
+// reported, writes nothing and is not counted, and the next is spoken.
+TEST(SpeechBatchMaker6Ssml, NamesFromWordsAndRefusedLinesSkipped) {
+  TempDir work;
+  work.Write("in.txt",
+             "<speak>Visit <sub alias=\"World Wide Web\">WWW</sub> <break time=\"300ms\"/>now.</speak>\n"
+             "<speak>Press <voice name=\"x\">one</voice></speak>\n"
+             "<speak><s>Call <say-as interpret-as=\"digits\">101</say-as>.</s></speak>\n");
+  ProgramCall call;
+  call.program = SBM6_PATH;
+  call.args = {"in.txt"};
+  call.cwd = work.path();
+  ProgramRun run = RunProgram(call);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("SSML markup, column 14: <voice> is not supported\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\n2 message files wrote\n"), std::string::npos) << run.err;
+  EXPECT_EQ(work.List(), (std::vector<std::string>{"Call 101_.wav", "Visit WWW now_.wav", "in.txt"}));
+}

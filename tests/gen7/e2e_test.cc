@@ -99,6 +99,28 @@ TEST(Gen7EndToEnd, LexiconChangesItsWordsOnly) {
   }
 }
 
+// A region's entry is said by the voices of that region only.
+TEST(Gen7EndToEnd, ARegionsLexiconEntryIsSaidByThatRegionsVoicesOnly) {
+  TempDir work;
+  work.Write("gb.txt", "en-GB: Nguyen = win\n");
+  work.Write("us.txt", "en-US: Nguyen = win\n");
+  struct Case {
+    const char* voice;
+    bool saysBritish;
+  };
+  const Case cases[] = {{"kal16", false}, {"slt-hts", false}, {"en-us", false}, {"en-gb", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.voice);
+    const std::string text = "Ask Nguyen\n";
+    TempDir plain, british, american;
+    ASSERT_EQ(RunReal(plain, {"-q", "-v", c.voice}, text).status, 0);
+    ASSERT_EQ(RunReal(british, {"-q", "-v", c.voice}, text, {"ORVTTS_LEXICON=" + work.File("gb.txt")}).status, 0);
+    ASSERT_EQ(RunReal(american, {"-q", "-v", c.voice}, text, {"ORVTTS_LEXICON=" + work.File("us.txt")}).status, 0);
+    EXPECT_EQ(british.Read("Ask Nguyen.wav") != plain.Read("Ask Nguyen.wav"), c.saysBritish);
+    EXPECT_EQ(american.Read("Ask Nguyen.wav") != plain.Read("Ask Nguyen.wav"), !c.saysBritish);
+  }
+}
+
 // With phonemes in the lexicon eSpeak NG reads a message's own [[...]] as
 // phonemes too: the longest a line holds, one word, crashed it.
 TEST(Gen7EndToEnd, AMessagesLongestPhonemeWordIsSpoken) {
@@ -205,3 +227,33 @@ TEST(Gen7EndToEnd, RefusedDestinationEndsTheRun) {
 }
 
 }  // namespace
+
+// SSML lines: named after their words as written, a refused one reported and
+// the next spoken, one too long for a read skipped whole with the line after
+// it spoken, and a text file of SSML read through -n.
+TEST(Gen7EndToEnd, SsmlLines) {
+  TempDir work;
+  const std::string tooLong = "<speak>" + std::string(1100, 'a') + "</speak>";
+  const ProgramRun run = RunReal(work, {"-q"},
+                                 "<speak>Visit <sub alias=\"World Wide Web\">WWW</sub> <break time=\"300ms\"/>now."
+                                 "</speak>\n"
+                                 "<speak>Press <audio src=\"in.txt\"/></speak>\n"
+                                 "<3 for our staff\n" +
+                                     tooLong + "\n<speak><s>Call <say-as interpret-as=\"digits\">101</say-as>.</s>"
+                                     "</speak>\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "SSML markup, column 14: <audio> is not supported\n"
+            "SSML line longer than 1023 characters, skipped\n");
+  EXPECT_EQ(work.List(),
+            (std::vector<std::string>{"Call 101_.wav", "Visit WWW now_.wav", "_3 for our staff.wav", "in.txt"}));
+  ExpectSpeech(ReadBack(work.File("Visit WWW now_.wav")), 32000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+
+  work.Write("prompt.txt", "<speak>\n  <p>Welcome <break time=\"1s\"/> back.</p>\n</speak>\n");
+  work.Write("broken.txt", "<speak>\n  <p>Welcome</q>\n</speak>\n");
+  const ProgramRun files = RunReal(work, {"-q", "-n"}, "prompt.txt\nbroken.txt\n");
+  EXPECT_EQ(files.status, 0) << files.err;
+  EXPECT_EQ(files.err, "SSML markup of text file \"broken.txt\", line 2, column 15: mismatched tag\n");
+  ExpectSpeech(ReadBack(work.File("prompt.wav")), 32000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  EXPECT_FALSE(ReadBack(work.File("broken.wav")).opened);
+}

@@ -41,7 +41,7 @@ done
 # The HTS voice file, which no library names.
 [[ ", $depends," == *", festvox-us-slt-hts,"* ]] || fail "Depends lacks festvox-us-slt-hts: $depends"
 recommends=$(field Recommends)
-for package in parallel rsync openssh-client; do
+for package in parallel rsync openssh-client jq; do
   [[ ", $recommends," == *", $package,"* ]] || fail "Recommends lacks $package: $recommends"
 done
 

@@ -5,8 +5,9 @@
 // a shard or while it returns the files loses no line; a signal stops
 // everything and the printed --resume finishes the run; a full file system
 // never gives a success; a host without the program stops the run before it
-// starts. What the command refuses on its command line, odd input names and a
-// run already going on are checked on this machine alone (':').
+// starts. What the command refuses on its command line, odd input names, a
+// run already going on and speechbatch's tables in every encoding it reads
+// are checked on this machine alone (':').
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +41,40 @@ struct Program {
 };
 const Program kGen6 = {"SpeechBatchMaker6", SBM6_PATH, 0};
 const Program kGen7 = {"SpeechBatchMaker7", SBM7_PATH, 1};
+const Program kTable = {"speechbatch", SPEECHBATCH_PATH, 0};
+
+// A prompt table for speechbatch, sharded by rows: records that span lines
+// fall on every side of a shard's edge (with --lines 2).
+struct TableCase {
+  const char* name;
+  const char* file;
+  const char* contents;
+  const char* convert;  // a command that turns the file, written in UTF-8, into the table's encoding
+  int rows;
+};
+
+const TableCase kTables[] = {
+    {"CsvWithBomCrlfAndRecordsOverLines", "prompts.csv",
+     "\xEF\xBB\xBFname,text,voice\r\n"
+     "welcome,Welcome to the city library.,\r\n"
+     "menu/hours,\"Press one for opening hours,\r\nor two for renewals.\",\r\n"
+     "menu/hold,\"Please hold, \"\"politely\"\".\",kal16\r\n"
+     "\r\n"
+     "busy,All agents are busy.,\r\n"
+     "thanks,\"Thank you\r\nfor\r\nwaiting.\",\r\n"
+     "bye,Goodbye.,\r\n",
+     "", 6},
+    {"TsvByItsExtension", "prompts.tab",
+     "name\ttext\nfirst\tHello there.\nsecond\t\"Two\nlines.\"\nthird\tThird one.\nfourth\tFourth one.\n", "", 4},
+    // The last shard alone would be valid UTF-8, which the whole file is not.
+    {"Latin1ReadAsTheWholeFile", "latin.csv", "name,text\ncafe,Caf\xE9 au lait.\nplain,Plain words.\nmojibake,Caf\xC3\xA9.\n",
+     "", 3},
+    {"Utf16WithItsMark", "wide.csv", "name,text\nnorth,North wing.\nsouth,\"South\nwing.\"\neast,East wing.\n",
+     "iconv -f UTF-8 -t UTF-16 wide.csv >wide.16 && mv wide.16 wide.csv", 3},
+};
+
+// speechbatch's settings in every run of a table: the quickest voice.
+const char kTableSettings[] = " -q --voice kal -r 8000 -c u ";
 
 std::string NumberedFile(const Program& program, int index) {
   char name[32];
@@ -53,7 +88,7 @@ ProgramRun Shell(const TempDir& dir, const std::string& command) {
   call.args = {"-c", command};
   call.cwd = dir.path();
   call.env = {std::string("SHARD=") + kShard, std::string("SBM6=") + SBM6_PATH, std::string("SBM7=") + SBM7_PATH,
-              "HOME=" + dir.path()};
+              std::string("SB=") + SPEECHBATCH_PATH, "HOME=" + dir.path()};
   return RunProgram(call);
 }
 
@@ -110,6 +145,45 @@ class ShardTest : public testing::Test {
     ASSERT_EQ(whole.status, 0) << whole.err;
   }
 
+  // The table, bin/speechbatch, and whole/ with one local run's files.
+  void PrepareTable(const TableCase& table) {
+    program_ = kTable;
+    table_ = table;
+    work_.Write(table.file, table.contents);
+    if (*table.convert) {
+      ASSERT_EQ(Shell(work_, table.convert).status, 0);
+    }
+    ASSERT_EQ(mkdir(work_.File("bin").c_str(), 0755), 0);
+    WriteScript("bin/speechbatch", std::string("exec '") + SPEECHBATCH_PATH + "' \"$@\"\n");
+    const ProgramRun whole = Shell(work_, std::string("\"$SB\"") + kTableSettings + "-o whole " + table.file);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+  }
+
+  // The command that shards the table into out/ with --lines 2.
+  std::string TableCommand(const std::string& hosts) const {
+    return "\"$SHARD\" --hosts " + hosts + " --lines 2 -- \"$PROGRAM\"" + kTableSettings + "--out out " + table_.file;
+  }
+
+  // out/ holds what whole/ holds, each row's file with its bytes; the
+  // manifest is true, and a later --update here finds nothing to do.
+  void ExpectEveryRowsFile() {
+    const auto listing = [&](const std::string& dir, const std::string& test) {
+      return Shell(work_, "cd " + dir + " && find . -mindepth 1 " + test + " | LC_ALL=C sort").out;
+    };
+    EXPECT_EQ(listing("out", ""), listing("whole", ""));
+    std::istringstream files(listing("whole", "-type f ! -name speechbatch.json"));
+    int count = 0;
+    for (std::string file; std::getline(files, file); ++count) {
+      EXPECT_TRUE(work_.Read("out/" + file) == work_.Read("whole/" + file)) << file;
+    }
+    EXPECT_EQ(count, table_.rows);
+    const ProgramRun sums =
+        Shell(work_, "cd out && jq -r '.files[] | .sha256 + \"  \" + .file' speechbatch.json | sha256sum -c --quiet");
+    EXPECT_EQ(sums.status, 0) << sums.out << sums.err;
+    const ProgramRun update = Shell(work_, std::string("\"$SB\" --voice kal -r 8000 -c u -u -o out ") + table_.file);
+    EXPECT_EQ(update.err, "speechbatch: 0 written, " + std::to_string(table_.rows) + " unchanged, 0 failed\n");
+  }
+
   void WriteScript(const std::string& name, const std::string& body) {
     work_.Write(name, "#!/bin/sh\n" + body);
     ASSERT_EQ(chmod(work_.File(name).c_str(), 0755), 0);
@@ -132,6 +206,7 @@ class ShardTest : public testing::Test {
 
   TempDir work_;
   Program program_ = kGen6;
+  TableCase table_ = kTables[0];
 };
 
 class ShardOverSsh : public ShardTest {
@@ -197,6 +272,16 @@ TEST_P(ShardOverSshBothPrograms, EveryFileAsOneRunGivesItAndTheHostsKeepNothing)
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ShardOverSshBothPrograms, testing::Values(kGen6, kGen7),
                          [](const testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
+
+// speechbatch's table, its rows on every host and this machine.
+TEST_F(ShardOverSsh, ATableIsShardedByRowsIntoOneRunsNamesBytesAndManifest) {
+  PrepareTable(kTables[0]);
+  const ProgramRun run = WithHosts(TableCommand(":,127.0.0.2,2/127.0.0.3"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ExpectEveryRowsFile();
+  ExpectHostsClean({1, 2});
+}
 
 // Host 1 dies while it speaks a shard, or once it has spoken it, while its
 // files are on their way back (GNU parallel has then logged the job's
@@ -422,6 +507,58 @@ TEST_F(ShardTest, ARunGoingOnRefusesASecondAndAResumeFinishesIt) {
   ExpectEveryFile();
 }
 
+class ShardTable : public ShardTest, public testing::WithParamInterface<TableCase> {};
+
+TEST_P(ShardTable, GivesOneRunsNamesAndBytesAndAManifestThatUpdateFindsTrue) {
+  PrepareTable(GetParam());
+  const ProgramRun run = Shell(work_, "PROGRAM=\"$PWD/bin/speechbatch\"\n" + TableCommand("2/:"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ExpectEveryRowsFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, ShardTable, testing::ValuesIn(kTables),
+                         [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+
+// A table's run stopped by SIGTERM in its second shard: the manifest lists
+// the first shard's files, true to their bytes, and either the printed
+// --resume or a plain speechbatch --update finishes the run with one run's
+// files.
+enum class Finisher { PrintedResume, PlainUpdate };
+
+class ShardStoppedTable : public ShardTest, public testing::WithParamInterface<Finisher> {};
+
+TEST_P(ShardStoppedTable, LeavesATrueManifestAndIsFinished) {
+  PrepareTable(kTables[0]);
+  const std::string stalled = work_.File("stalled");
+  WriteScript("bin/speechbatch", "for last; do :; done\n"
+                                 "if [ \"$last\" = shard.001 ] && [ ! -e '" + stalled + "' ]; then\n"
+                                 "  : >'" + stalled + "'; exec sleep 600\n"
+                                 "fi\n"
+                                 "exec '" + std::string(SPEECHBATCH_PATH) + "' \"$@\"\n");
+  const ProgramRun stopped =
+      Shell(work_, "PROGRAM=\"$PWD/bin/speechbatch\"\n" + TableCommand(":") + " 2>shard.err & shard=$!\n" +
+                       kUntilStalled + "kill -TERM $shard; wait $shard; echo $?\n" +
+                       "cd out && jq -r '.files[].file' speechbatch.json | LC_ALL=C sort\n");
+  EXPECT_EQ(stopped.out, "143\nmenu/hours.wav\nwelcome.wav\n") << stopped.err << work_.Read("shard.err");
+  if (GetParam() == Finisher::PrintedResume) {
+    const std::string resume = PrintedResume(work_.Read("shard.err"));
+    ASSERT_NE(resume, "") << work_.Read("shard.err");
+    const ProgramRun resumed = Shell(work_, resume);
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+  } else {
+    ASSERT_EQ(Shell(work_, std::string("\"$SB\"") + kTableSettings + "-u -o out " + table_.file).status, 0);
+    // What the stopped run keeps for its --resume is hidden.
+    ASSERT_EQ(Shell(work_, "rm -r out/.speechbatch-shard").status, 0);
+  }
+  ExpectEveryRowsFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Finishers, ShardStoppedTable, testing::Values(Finisher::PrintedResume, Finisher::PlainUpdate),
+                         [](const testing::TestParamInfo<Finisher>& info) {
+                           return info.param == Finisher::PrintedResume ? "PrintedResume" : "PlainUpdate";
+                         });
+
 // What the command refuses before it asks any host: the hosts named here do
 // not exist, and nothing may be written.
 struct Refusal {
@@ -438,7 +575,7 @@ const Refusal kRefusals[] = {
     {"UnknownOption", "-- SpeechBatchMaker7 -z -o out/p batch.txt", "SpeechBatchMaker7 has no option -z"},
     {"MissingValue", "-- SpeechBatchMaker7 -q -o", "option -o of SpeechBatchMaker7 needs a value"},
     {"AfterTheInput", "-- SpeechBatchMaker7 -o out/p batch.txt -q", "one input file only; '-q' follows it"},
-    {"OtherProgram", "-- sox -o out/p batch.txt", "the program must be SpeechBatchMaker6 or SpeechBatchMaker7"},
+    {"OtherProgram", "-- sox -o out/p batch.txt", "the program must be SpeechBatchMaker6, SpeechBatchMaker7 or speechbatch"},
     {"MissingDirectory", "-- SpeechBatchMaker6 -o nowhere/p batch.txt", "directory 'nowhere' does not exist"},
     {"NameTaken", "-- SpeechBatchMaker6 -o taken/p batch.txt", "'taken/p011.wav' exists"},
     {"NameTakenOtherExtension", "-- SpeechBatchMaker7 -e raw -otaken/p batch.txt", "'taken/p001.raw' exists"},
@@ -448,6 +585,17 @@ const Refusal kRefusals[] = {
     {"OptionLikeName", "-- SpeechBatchMaker6 -o taken/p -- -x.txt", "'taken/p011.wav' exists"},
     // The program's own check, on this machine, before any host is asked.
     {"UnknownVoice", "-- \"$SBM7\" -q -v nosuch -o out/p batch.txt", "unknown voice or persona \"nosuch\""},
+    // speechbatch: what no shard can do honestly, and its own refusals of
+    // the table with the table's lines, before anything is sent.
+    {"TableUpdate", "-- speechbatch --update --out out table.csv", "--update: each host would compare"},
+    {"TableReport", "-- speechbatch --report=shipped.csv -o out table.csv", "--report: run speechbatch --update"},
+    {"TablePruneAbbreviated", "-- speechbatch --pru -o out table.csv", "--prune: run speechbatch --update --prune"},
+    {"TableAmbiguous", "-- speechbatch --p -o out table.csv", "speechbatch's option '--p' is ambiguous"},
+    {"TablePlainText", "-- speechbatch -o out batch.txt", "plain text names each file after its message"},
+    {"TableTwoTables", "-- speechbatch -o out table.csv -q table.csv", "one table only; 'table.csv' follows it"},
+    {"TableRaggedRow", "-- \"$SB\" -q -o out ragged.csv", "ragged.csv:3: 1 field where the header has 2"},
+    {"TableUnknownVoice", "-- \"$SB\" -q -o out table.csv --voice=nosuch", "unknown voice or persona \"nosuch\""},
+    {"TableNameTaken", "-- \"$SB\" -q -o taken table.csv", "'taken/p011.wav' exists"},
 };
 
 class ShardRefusal : public testing::TestWithParam<Refusal> {};
@@ -458,6 +606,8 @@ TEST_P(ShardRefusal, RefusedWithItsReasonAndNothingWritten) {
   work.Write("long.txt", "Short.\n" + std::string(1024, 'a') + "\n");
   work.Write("v=2.txt", "Short.\n" + std::string(1500, 'a') + "\n");
   work.Write("-x.txt", kBatch);
+  work.Write("table.csv", "name,text\nfirst,Hello.\np011,Taken.\n");
+  work.Write("ragged.csv", "name,text\nfirst,Hello.\nsecond\n");
   ASSERT_EQ(mkdir(work.File("out").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(work.File("taken").c_str(), 0755), 0);
   work.Write("taken/p011.wav", "");

@@ -178,6 +178,26 @@ TEST(Speechbatch, RefusalsNameTheFileAndLineBeforeAnythingIsSpoken) {
   EXPECT_EQ(run.err, "speechbatch: unrecognized option '--bogus'\nTry 'speechbatch --help' for more information.\n");
 }
 
+TEST(Speechbatch, CheckListsEveryRowsLineAndFileAndTouchesNothing) {
+  TempDir work;
+  work.Write("p.csv", "name,text\nwelcome,Hello.\n\nmenu/hours,\"Two\nlines.\"\nbye,Goodbye.\n");
+  ProgramRun run = Speechbatch(work, {"--check", "-o", "out", "-f", "raw", "p.csv"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "2\twelcome.raw\n4\tmenu/hours.raw\n6\tbye.raw\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(work.List(), std::vector<std::string>{"p.csv"});
+
+  // What a run refuses, a check refuses.
+  run = Speechbatch(work, {"--check", "--voice", "nosuchvoice", "p.csv"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("nosuchvoice"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  work.Write("p.csv", "name,text\na,Hello.\na,Again.\n");
+  run = Speechbatch(work, {"--check", "p.csv"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "p.csv:3: the name \"a\" is also on line 2\n");
+}
+
 TEST(Speechbatch, PlainTextLinesAreNamedAsSpeechBatchMaker7NamesThem) {
   TempDir work;
   work.Write("lines.txt", "Good morning.\nGood morning.\nGood night.\n");

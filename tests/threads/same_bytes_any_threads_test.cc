@@ -23,6 +23,17 @@ const char kPrompts[] =
     "Good morning.\n"
     "Please wait while we connect you to an agent.\n";
 
+// SSML prompts: every element that splits or styles a message, another
+// language's voice inside one, and a refused line.
+const char kSsmlPrompts[] =
+    "<speak>Press one <break time=\"500ms\"/> or two.</speak>\n"
+    "<speak><s>Call <say-as interpret-as=\"telephone\">555-0123</say-as>.</s><s>Thank you.</s></speak>\n"
+    "<speak><prosody rate=\"80%\" pitch=\"+2st\" volume=\"-3dB\">Slowly,</prosody> <emphasis>please</emphasis>."
+    "</speak>\n"
+    "<speak>Visit <sub alias=\"World Wide Web\">WWW</sub> or say <lang xml:lang=\"de\">Guten Tag</lang>.</speak>\n"
+    "<speak>Broken <audio src=\"x.wav\"/></speak>\n"
+    "<speak><phoneme alphabet=\"ipa\" ph=\"t\u0259\u02C8me\u026At\u0259\u028A\">tomato</phoneme> soup.</speak>\n";
+
 // A text long enough to be cut into several pieces.
 std::string Chapter() {
   std::string text;
@@ -42,6 +53,9 @@ RunResult RunWith(const std::string& program, const std::vector<std::string>& ar
   dir.Write("prompts.txt", kPrompts);
   dir.Write("chapter.txt", Chapter());
   dir.Write("texts.txt", "chapter.txt\nmissing.txt\nchapter.txt\n");
+  dir.Write("ssml.txt", kSsmlPrompts);
+  dir.Write("ssml_chapter.txt", "<speak>\n<p>" + Chapter() + "</p><break time=\"1s\"/><p>" + Chapter() + "</p>\n</speak>\n");
+  dir.Write("ssml_texts.txt", "ssml_chapter.txt\nchapter.txt\nssml_chapter.txt\n");
   ProgramCall call;
   call.program = program;
   call.args = args;
@@ -81,6 +95,10 @@ const Case kCases[] = {
     {"Gen7Kal16Linear32k", true, {"-v", "kal16", "-f", "32000", "-o", "p", "prompts.txt"}},
     {"Gen7KalUpStereo", true, {"-v", "kal", "-f", "22050", "-s", "2", "-o", "p", "prompts.txt"}},
     {"Gen7TextFilesResampled", true, {"-n", "-v", "rms", "-f", "11025", "texts.txt"}},
+    {"Gen6SsmlRms", false, {"-v", "rms", "-o", "s", "ssml.txt"}},
+    {"Gen6SsmlEspeak", false, {"-v", "en-us", "-o", "s", "ssml.txt"}},
+    {"Gen7SsmlSerevino", true, {"-f", "16000", "ssml.txt"}},
+    {"Gen7SsmlTextFilesKal16", true, {"-n", "-v", "kal16", "-f", "8000", "ssml_texts.txt"}},
 };
 
 // The platforms' formats, whose encoders must put nothing of the run in the

@@ -19,4 +19,14 @@ Status DecodeInput(std::string_view bytes, bool namesTextFile, MessageEncoding e
   return Status::Ok();
 }
 
+Status InTextFile(Status status, bool namesTextFile, std::string_view bytes) {
+  const std::string reader = "SSML markup, ";
+  if (!namesTextFile || status.code() != ErrorCode::Markup || status.message().compare(0, reader.size(), reader) != 0) {
+    return status;
+  }
+  std::string where = status.message().substr(reader.size());
+  where.pop_back();  // the status adds its newline again
+  return Status::Fail(ErrorCode::Markup, "SSML markup of text file " + Quoted(bytes) + ", " + where);
+}
+
 }  // namespace orvtts

@@ -16,6 +16,10 @@ namespace orvtts {
 // message longer than a text file may be is refused.
 Status DecodeInput(std::string_view bytes, bool namesTextFile, MessageEncoding encoding, std::string* utf8);
 
+// The failure of a read as its caller is told it: markup refused in a text
+// file names that file.
+Status InTextFile(Status status, bool namesTextFile, std::string_view bytes);
+
 }  // namespace orvtts
 
 #endif

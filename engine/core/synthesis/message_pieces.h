@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "voices/backend_voice.h"
@@ -29,14 +30,34 @@ constexpr int kBlankTextSilenceMs = 200;
 
 struct MessagePiece {
   std::string text;  // may be blanks only: then only the pause is heard
-  int pauseAfterMs;
+  int pauseAfterMs = 0;
+  // Of an SSML message: runs said as one utterance in place of text, where
+  // they are not all plain; the voice of another language (xml:lang), whose
+  // sound is resampled to the message voice's rate; and whether a <break>
+  // before or after the piece takes the place of the voice's own silence
+  // at that edge.
+  std::vector<StyledRun> runs;
+  const BackendVoice* voice = nullptr;  // null: the message's voice
+  bool trimLeadingSilence = false;
+  bool trimTrailingSilence = false;
 };
 
 // The pieces of text (UTF-8, as text_decoding gives it), in speaking order;
-// none for a text of blanks only.
-std::vector<MessagePiece> CutIntoPieces(const std::string& text, ReadStyle style);
+// none for a text of blanks only. With a voice, the text is first respelled
+// as its lexicon says (BackendVoice::Respelled), so that no respelling makes
+// a piece longer.
+std::vector<MessagePiece> CutIntoPieces(const std::string& text, ReadStyle style, const BackendVoice* voice = nullptr);
 
-// The sound of one piece at the voice's rate: its speech, then its pause.
+// Cuts a passage, its blanks made spaces (and respelled for voice where
+// there is one), into pieces of at most kMaxPieceBytes; the pause follows
+// its last piece.
+void CutPassage(std::string_view text, int pauseAfterMs, const BackendVoice* voice, std::vector<MessagePiece>* pieces);
+
+// Bytes of text a piece says: its text, or its runs' together.
+size_t SpokenBytes(const MessagePiece& piece);
+
+// The sound of one piece at the rate of voice (the message's): its speech,
+// then its pause.
 Status RenderPiece(const BackendVoice& voice, const MessagePiece& piece, std::vector<int16_t>* samples);
 
 // The sound of a text with nothing to speak.

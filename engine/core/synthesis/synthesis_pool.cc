@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "audio/resampler.h"
 #include "address_space.h"
+#include "synthesis/ssml_pieces.h"
 #include "synthesis/worker_faults.h"
 #include "guarded_call.h"
 
@@ -167,7 +169,9 @@ void DropUnlocked(std::shared_ptr<SpokenMessage>* message, std::unique_lock<std:
 // leaves room for slow voices and the pauses of punctuation.
 size_t UpperEstimateBytes(const MessagePiece& piece, int sampleRate) {
   const size_t rate = static_cast<size_t>(sampleRate);
-  const size_t samples = piece.text.size() * rate / 5 + static_cast<size_t>(piece.pauseAfterMs) * rate / 1000;
+  // Runs may be said at half the voice's rate.
+  const size_t bytes = piece.runs.empty() ? piece.text.size() : 2 * SpokenBytes(piece);
+  const size_t samples = bytes * rate / 5 + static_cast<size_t>(piece.pauseAfterMs) * rate / 1000;
   return samples * sizeof(int16_t);
 }
 
@@ -258,10 +262,25 @@ void PoolState::Work() {
 SpokenMessage::SpokenMessage(std::shared_ptr<PoolState> pool, const BackendVoice& voice, std::string text,
                              ReadStyle style, int resampleRate)
     : pool_(std::move(pool)), voice_(&voice), text_(std::move(text)), style_(style), resampleRate_(resampleRate) {
-  for (MessagePiece& words : CutIntoPieces(text_, style_)) {
+  std::vector<MessagePiece> pieces;
+  reading_ = ReadMessagePieces(voice, text_, style_, &pieces);
+  for (MessagePiece& words : pieces) {
     pieces_.emplace_back();
     pieces_.back().words = std::move(words);
   }
+}
+
+// Every voice that speaks a piece (xml:lang may bring in others), each once,
+// or none where one of them speaks in the engine caller's thread only.
+std::vector<const BackendVoice*> SpokenMessage::VoicesAhead() const {
+  std::vector<const BackendVoice*> voices = {voice_};
+  for (const Piece& piece : pieces_) {
+    const BackendVoice* voice = piece.words.voice;
+    if (voice == nullptr || std::find(voices.begin(), voices.end(), voice) != voices.end()) continue;
+    if (!voice->SpeaksInAnyThread()) return {};
+    voices.push_back(voice);
+  }
+  return voices;
 }
 
 SpokenMessage::~SpokenMessage() {
@@ -373,10 +392,12 @@ std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, c
                                                     ReadStyle style, int resampleRate) {
   auto message = std::make_shared<SpokenMessage>(state_, voice, text, style, resampleRate);
   if (!SpeaksAhead(voice) || message->pieces_.empty()) return message;
+  const std::vector<const BackendVoice*> voices = message->VoicesAhead();
+  if (voices.empty()) return message;
   if (!workersStarted_) StartWorkers(voice);
   {
     std::unique_lock<std::mutex> lock(state_->mutex);
-    PrepareWorkers(voice, &lock);
+    for (const BackendVoice* speaking : voices) PrepareWorkers(*speaking, &lock);
     if (state_->liveWorkers == 0) return message;
     for (size_t i = 0; i < message->pieces_.size(); ++i) state_->tasks.push_back({message, i});
     state_->WakeWorkersWantingRoom();
@@ -388,6 +409,7 @@ std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, c
 }
 
 Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
+  if (!message->reading_.ok()) return message->reading_;
   const BackendVoice& voice = *message->voice_;
   size_t written = 0;
   for (SpokenMessage::Piece& piece : message->pieces_) {

@@ -68,10 +68,11 @@ class SynthesisPool {
   // worker could not start, get a voice ready, or memory for a piece.
   int liveWorkers() const;
 
-  // Cuts text into pieces and queues them for the workers where the voice
-  // allows it. The first message of a voice waits until every worker has
-  // prepared it (Prepare in each worker's thread); a worker that cannot
-  // retires, and the pool goes on with the others. resampleRate is the rate
+  // Cuts text into pieces (an SSML text as its markup says) and queues them
+  // for the workers where its voices allow it. The first message of a voice
+  // waits until every worker has prepared it (Prepare in each worker's
+  // thread); a worker that cannot retires, and the pool goes on with the
+  // others. resampleRate is the rate
   // of the output the message is likely to be written to, or 0: a worker
   // that synthesizes the first piece also resamples it ahead to that rate
   // (and drains the resampler, where the piece is the message's only one),
@@ -81,9 +82,10 @@ class SynthesisPool {
                                        int resampleRate = 0);
 
   // Writes message into output, piece by piece in order; stops at the first
-  // failure, which is the message's own or the output's. A piece a worker
-  // failed to synthesize for want of memory is synthesized again here, as
-  // one thread would have. Does not call output->Finish.
+  // failure, which is the message's own (its markup refused, before anything
+  // is written) or the output's. A piece a worker failed to synthesize for
+  // want of memory is synthesized again here, as one thread would have. Does
+  // not call output->Finish.
   Status Write(SpokenMessage* message, AudioOutput* output);
 
  private:
@@ -128,12 +130,16 @@ class SpokenMessage {
 
   // The rate a worker resamples the piece to ahead, or 0.
   int ResampledRate(size_t piece) const;
+  // The voices workers must have prepared to speak the message ahead; none
+  // where it may not be spoken ahead.
+  std::vector<const BackendVoice*> VoicesAhead() const;
 
   std::shared_ptr<PoolState> pool_;
   const BackendVoice* voice_;
   std::string text_;
   ReadStyle style_;
   int resampleRate_;
+  Status reading_;  // what reading the text into pieces gave: a refused markup leaves no piece
   std::vector<Piece> pieces_;
 };
 

@@ -13,12 +13,22 @@
 #ifndef ORVTTS_CORE_TEXT_PRONUNCIATION_LEXICON_H
 #define ORVTTS_CORE_TEXT_PRONUNCIATION_LEXICON_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "status.h"
 
 namespace orvtts {
+
+// Bounds, so that a lexicon can neither make one word speak for hours nor
+// take the memory the voices need. A word, and its respelling or phones, is
+// at most as long as a line the programs read as one message.
+constexpr size_t kMaxLexiconEntryCharacters = 1024;
+// Of every file named together: their entries, and the bytes of their words
+// and pronunciations (counted after a PLS file's entities are expanded).
+constexpr size_t kMaxLexiconEntries = 200000;
+constexpr size_t kMaxLexiconTextBytes = 16 * 1024 * 1024;
 
 // One word of the user's and how to say it: exactly one of alias and ipa is set.
 struct LexiconEntry {
@@ -36,11 +46,14 @@ struct LexiconEntry {
 bool LanguageApplies(const std::string& language, const std::string& voiceLanguage);
 
 // The refusal of a lexicon: ErrorCode::Lexicon, naming the file and, where
-// line is above 0, the line.
+// line is above 0, the line. Control characters in reason (C0, DEL, C1),
+// which may come from the file, are shown as blanks.
 Status LexiconFailure(const std::string& file, int line, const std::string& reason);
 
 // Reads one lexicon file (either form) and appends its entries. Fails with
-// ErrorCode::Lexicon and a message naming the file, the line and the reason.
+// ErrorCode::Lexicon and a message naming the file, the line and the reason,
+// also where the entries of *entries and this file together pass a bound
+// above; with ErrorCode::NoMemory, naming the file, where memory runs out.
 Status ReadPronunciationLexicon(const std::string& path, std::vector<LexiconEntry>* entries);
 
 // Reads every file of a colon-separated list, in order; empty names are skipped.

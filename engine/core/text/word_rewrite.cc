@@ -40,30 +40,70 @@ char32_t Previous(const std::string& text, size_t at) {
 }  // namespace
 
 void WordRewrite::Add(const std::string& word, bool matchCase, const std::string& replacement) {
-  Word added{U"", matchCase, replacement};
+  Word added{U"", matchCase};
   size_t at = 0;
   while (at < word.size()) added.folded += Folded(Next(word, &at), matchCase);
   if (added.folded.empty()) return;
-  // Indexed by the folded first letter even when case must match: the
+  if (words_ == nullptr) {
+    words_ = std::make_shared<Words>();
+  } else if (words_.use_count() > 1) {
+    words_ = std::make_shared<Words>(*words_);  // the other rewrites keep their words
+  }
+  // Keyed by the folded leading word even when case must match: the
   // comparison then tells cases apart.
-  byFirst_[Folded(added.folded[0], false)].push_back(words_.size());
-  words_.push_back(std::move(added));
+  std::u32string key;
+  for (char32_t c : added.folded) {
+    if (!IsWordCharacter(c)) break;
+    key += Folded(c, false);
+  }
+  if (key.empty()) {
+    key = Folded(added.folded[0], false);
+    words_->anyLedByAMark = true;
+  }
+  words_->byLeadingWord[key].push_back(static_cast<uint32_t>(words_->words.size()));
+  words_->words.push_back(std::move(added));
+  words_->replacements.push_back(replacement);
+}
+
+WordRewrite WordRewrite::Saying(std::vector<const std::string*> replacements) const {
+  WordRewrite said;
+  said.words_ = words_;
+  said.said_ = std::move(replacements);
+  return said;
 }
 
 std::string WordRewrite::Apply(const std::string& text) const {
-  if (words_.empty()) return text;
+  if (empty()) return text;
   std::string rewritten;
   size_t copied = 0;  // text before this is in rewritten
   size_t at = 0;
   char32_t before = 0;
+  std::u32string key;
   while (at < text.size()) {
     size_t start = at;
     char32_t first = Next(text, &at);
-    auto candidates = IsWordCharacter(before) ? byFirst_.end() : byFirst_.find(Folded(first, false));
+    const bool afterWord = IsWordCharacter(before);
     before = first;
-    if (candidates == byFirst_.end()) continue;
-    for (size_t index : candidates->second) {
-      const Word& word = words_[index];
+    if (afterWord) continue;
+    key.assign(1, Folded(first, false));
+    if (IsWordCharacter(first)) {
+      // The whole leading word, which is then passed where nothing matches.
+      for (size_t next = at; next < text.size();) {
+        char32_t c = Next(text, &next);
+        if (!IsWordCharacter(c)) break;
+        key += Folded(c, false);
+        at = next;
+        before = c;
+      }
+    } else if (!words_->anyLedByAMark) {
+      continue;
+    }
+    auto candidates = words_->byLeadingWord.find(key);
+    if (candidates == words_->byLeadingWord.end()) continue;
+    for (uint32_t index : candidates->second) {
+      const std::string* replacement = ReplacementOf(index);
+      if (replacement == nullptr) continue;
+      const Word& word = words_->words[index];
       size_t end = start;
       size_t matched = 0;
       while (matched < word.folded.size() && end < text.size()) {
@@ -85,7 +125,7 @@ std::string WordRewrite::Apply(const std::string& text) const {
       size_t after = end;
       if (end < text.size() && IsWordCharacter(Next(text, &after))) continue;
       rewritten.append(text, copied, start - copied);
-      rewritten += word.replacement;
+      rewritten += *replacement;
       copied = at = end;
       before = Previous(text, end);
       break;

@@ -60,26 +60,32 @@ class BackendVoice {
     lexicon_ = std::move(lexicon);
     lexiconPhonemeInput_ = phonemeInput;
   }
-  // Appends the samples of text to *samples, at the shared loudness. The
-  // text holds no control characters but line ends and tabs.
+  // text as the user's lexicon has the voice say it (itself without one):
+  // before it is cut into what the voice speaks at once, so that a long
+  // respelling is cut too.
+  std::string Respelled(const std::string& text) const {
+    return lexicon_ == nullptr ? text : lexicon_->Apply(text);
+  }
+  // Appends the samples of text (Respelled already) to *samples, at the
+  // shared loudness. The text holds no control characters but line ends and
+  // tabs.
   Status Synthesize(const std::string& text, std::vector<int16_t>* samples) const {
     size_t start = samples->size();
-    Status status = lexicon_ == nullptr || lexicon_->empty() ? SynthesizeAtNativeLevel(text, samples)
-                                                             : SynthesizeAtNativeLevel(lexicon_->Apply(text), samples);
+    Status status = SynthesizeAtNativeLevel(text, samples);
     gain_.Apply(samples->data() + start, samples->size() - start);
     return status;
   }
   // Appends the samples of the runs said as ONE utterance (a run does not
-  // change how its neighbours' words are read), at the shared loudness. Runs
-  // all Text with the default Prosody give exactly Synthesize(their
-  // concatenation).
+  // change how its neighbours' words are read), at the shared loudness; the
+  // lexicon respells the Text runs. Runs all Text with the default Prosody
+  // give exactly Synthesize(Respelled(their concatenation)).
   Status SynthesizeRuns(const std::vector<StyledRun>& runs, std::vector<int16_t>* samples) const {
     bool plain = true;
     for (const StyledRun& run : runs) plain = plain && run.kind == RunKind::Text && run.prosody == Prosody{};
     if (plain) {
       std::string text;
       for (const StyledRun& run : runs) text += run.text;
-      return Synthesize(text, samples);
+      return Synthesize(Respelled(text), samples);
     }
     size_t start = samples->size();
     std::vector<GainSpan> volumes;
@@ -110,11 +116,7 @@ class BackendVoice {
                                              std::vector<GainSpan>* /*volumes*/) const {
     std::string text;
     for (const StyledRun& run : runs) text += run.text;
-    return SynthesizeAtNativeLevel(ApplyLexicon(text), samples);
-  }
-  // text with the user's lexicon applied (itself without one).
-  std::string ApplyLexicon(const std::string& text) const {
-    return lexicon_ == nullptr || lexicon_->empty() ? text : lexicon_->Apply(text);
+    return SynthesizeAtNativeLevel(Respelled(text), samples);
   }
 
  private:

@@ -1,14 +1,14 @@
 #include "voices/user_lexicon.h"
 
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include "voices/espeak/espeak_phonemes.h"
+#include "voices/flite/flite_lexicon_words.h"
 #include "voices/flite/flite_phones.h"
-#include "voices/flite/flite_undeclared.h"
 
 namespace orvtts {
 namespace {
@@ -17,41 +17,38 @@ bool SaysEnglish(const LexiconEntry& entry) { return LanguageApplies(entry.langu
 
 bool IsEnglishVoice(const BackendVoice& voice) { return voice.backend() == "Flite" || voice.backend() == "HTS"; }
 
-bool AppliesTo(const LexiconEntry& entry, const BackendVoice& voice) {
+// The voice's own languages: those that none of its others narrows, so that
+// a US voice, which speaks "en-us" and "en", is not taken for a British one.
+std::vector<std::string> OwnLanguages(const BackendVoice& voice) {
+  std::vector<std::string> own;
   for (const std::string& language : voice.languages()) {
-    if (LanguageApplies(entry.language, language)) return true;
+    bool narrowed = false;
+    for (const std::string& other : voice.languages()) {
+      narrowed |= other.size() > language.size() && other.compare(0, language.size(), language) == 0 &&
+                  other[language.size()] == '-';
+    }
+    if (!narrowed) own.push_back(language);
   }
-  return false;
+  return own;
 }
 
-// "zxqlexa", "zxqlexb", ...: lower-case letters only, so that Flite's token
-// rules take it for a word and look it up, and no English word.
-std::string FliteWord(size_t index) {
-  std::string suffix;
-  do {
-    suffix.insert(suffix.begin(), static_cast<char>('a' + index % 26));
-    index /= 26;
-  } while (index > 0);
-  return "zxqlex" + suffix;
+bool AppliesTo(const std::string& language, const std::vector<std::string>& ownLanguages) {
+  if (language.empty()) return true;
+  for (const std::string& own : ownLanguages) {
+    if (LanguageApplies(language, own)) return true;
+  }
+  return false;
 }
 
 Status UnknownPhone(const LexiconEntry& entry, const std::string& phone, const char* voices) {
   return LexiconFailure(entry.file, entry.line, "unknown phone " + Quoted(phone) + " in /" + entry.ipa + "/ for " + voices);
 }
 
-// The addenda stay for the life of the process: Flite keeps pointers into
-// them. Deques, so that what was added never moves.
-struct FliteAddenda {
-  std::deque<std::vector<std::string>> rows;
-  std::deque<std::vector<char*>> pointers;
-  std::deque<std::vector<char**>> tables;
-};
-
 struct Loaded {
   std::once_flag once;
   Status status;
   std::vector<PreparedEntry> prepared;
-  FliteAddenda addenda;
+  WordRewrite words;  // LexiconWords(prepared)
 };
 
 Loaded& TheLoaded() {
@@ -61,87 +58,93 @@ Loaded& TheLoaded() {
 
 }  // namespace
 
-Status PrepareLexicon(const std::vector<LexiconEntry>& entries, std::vector<PreparedEntry>* prepared) {
+Status PrepareLexicon(std::vector<LexiconEntry> entries, std::vector<PreparedEntry>* prepared) {
   prepared->clear();
-  size_t fliteWords = 0;
-  for (const LexiconEntry& entry : entries) {
+  size_t fliteSerial = 0;
+  for (LexiconEntry& entry : entries) {
     PreparedEntry made;
-    made.entry = entry;
     if (!entry.ipa.empty()) {
       std::string unknown;
       if (SaysEnglish(entry)) {
-        if (!IpaToFlitePhones(entry.ipa, &made.flitePhones, &unknown)) {
-          return UnknownPhone(entry, unknown, "the English voices");
-        }
-        made.fliteWord = FliteWord(fliteWords++);
+        std::vector<std::string> phones;
+        if (!IpaToFlitePhones(entry.ipa, &phones, &unknown)) return UnknownPhone(entry, unknown, "the English voices");
+        for (const std::string& phone : phones) made.flitePhones += (made.flitePhones.empty() ? "" : " ") + phone;
+        made.fliteWord = NextFliteLexiconWord(&fliteSerial);
       }
-      if (!IpaToEspeakPhonemes(entry.ipa, &made.espeakPhonemes, &unknown)) {
+      std::string phonemes;
+      if (!IpaToEspeakPhonemes(entry.ipa, &phonemes, &unknown)) {
         return UnknownPhone(entry, unknown, "eSpeak NG's voices");
       }
-      if (!FitsOnePhonemeWord(made.espeakPhonemes)) {
+      if (!FitsOnePhonemeWord(phonemes)) {
         return LexiconFailure(entry.file, entry.line,
                               "the phones of " + Quoted(entry.grapheme) + " are too long for eSpeak NG's voices (" +
-                                  std::to_string(made.espeakPhonemes.size()) + " bytes of phonemes, at most " +
+                                  std::to_string(phonemes.size()) + " bytes of phonemes, at most " +
                                   std::to_string(kMaxEspeakPhonemeWordBytes) + ")");
       }
+      made.espeakInput = "[[" + phonemes + "]]";
     }
+    made.entry = std::move(entry);
     prepared->push_back(std::move(made));
   }
   return Status::Ok();
 }
 
 void AddToFliteLexicon(const std::vector<PreparedEntry>& prepared) {
-  FliteAddenda& addenda = TheLoaded().addenda;
-  std::vector<char**> table;
-  for (const PreparedEntry& entry : prepared) {
-    if (entry.fliteWord.empty()) continue;
-    // A row of Flite's addenda: a part-of-speech letter ("0": any) and the
-    // word, then the phones, ended by a null.
-    std::vector<std::string>& row = addenda.rows.emplace_back();
-    row.push_back("0" + entry.fliteWord);
-    row.insert(row.end(), entry.flitePhones.begin(), entry.flitePhones.end());
-    std::vector<char*>& pointers = addenda.pointers.emplace_back();
-    for (std::string& field : row) pointers.push_back(field.data());
-    pointers.push_back(nullptr);
-    table.push_back(pointers.data());
+  std::vector<std::pair<std::string, std::string>> words;
+  for (const PreparedEntry& made : prepared) {
+    if (!made.fliteWord.empty()) words.emplace_back(made.fliteWord, made.flitePhones);
   }
-  if (table.empty()) return;
-  cst_lexicon* lexicon = cmu_lex_init();
-  for (size_t i = 0; lexicon->addenda != nullptr && lexicon->addenda[i] != nullptr; ++i) {
-    table.push_back(lexicon->addenda[i]);
-  }
-  table.push_back(nullptr);
-  lexicon->addenda = addenda.tables.emplace_back(std::move(table)).data();
+  if (!words.empty()) SayFliteLexiconWords(words);
 }
 
-WordRewrite LexiconRewriteFor(const std::vector<PreparedEntry>& prepared, const BackendVoice& voice) {
-  WordRewrite rewrite;
-  bool english = IsEnglishVoice(voice);
+WordRewrite LexiconWords(const std::vector<PreparedEntry>& prepared) {
+  WordRewrite words;
+  for (const PreparedEntry& made : prepared) words.Add(made.entry.grapheme, made.entry.matchCase, "");
+  return words;
+}
+
+WordRewrite LexiconRewriteFor(const std::vector<PreparedEntry>& prepared, const WordRewrite& words,
+                              const BackendVoice& voice) {
+  const bool english = IsEnglishVoice(voice);
+  const std::vector<std::string> own = OwnLanguages(voice);
+  std::vector<const std::string*> said;
+  said.reserve(prepared.size());
   for (const PreparedEntry& made : prepared) {
     const LexiconEntry& entry = made.entry;
-    if (!AppliesTo(entry, voice)) continue;
-    std::string said = entry.alias;
-    if (!entry.ipa.empty()) said = english ? made.fliteWord : "[[" + made.espeakPhonemes + "]]";
-    rewrite.Add(entry.grapheme, entry.matchCase, said);
+    if (!AppliesTo(entry.language, own)) {
+      said.push_back(nullptr);
+    } else if (entry.ipa.empty()) {
+      said.push_back(&entry.alias);
+    } else {
+      said.push_back(english ? &made.fliteWord : &made.espeakInput);
+    }
   }
-  return rewrite;
+  return words.Saying(std::move(said));
 }
 
-void GiveLexicon(const std::vector<PreparedEntry>& prepared, const std::vector<BackendVoice*>& voices) {
-  // What decides a voice's rewrite: English or not, and which entries apply.
-  std::map<std::vector<bool>, std::shared_ptr<const WordRewrite>> shared;
+void GiveLexicon(const std::vector<BackendVoice*>& voices) {
+  const Loaded& loaded = TheLoaded();
+  // What decides a voice's rewrite: English or not, and which of the
+  // entries' languages apply.
+  std::map<std::string, bool> languages;  // of the entries: whether one of them has phones
+  for (const PreparedEntry& made : loaded.prepared) languages[made.entry.language] |= !made.entry.ipa.empty();
+  std::map<std::vector<bool>, std::pair<std::shared_ptr<const WordRewrite>, bool>> shared;
   for (BackendVoice* voice : voices) {
     const bool english = IsEnglishVoice(*voice);
+    const std::vector<std::string> own = OwnLanguages(*voice);
     std::vector<bool> key{english};
     bool phonemeInput = false;
-    for (const PreparedEntry& made : prepared) {
-      const bool applies = AppliesTo(made.entry, *voice);
+    for (const auto& [language, hasPhones] : languages) {
+      const bool applies = AppliesTo(language, own);
       key.push_back(applies);
-      phonemeInput |= !english && applies && !made.entry.ipa.empty();
+      phonemeInput |= !english && applies && hasPhones;
     }
-    std::shared_ptr<const WordRewrite>& rewrite = shared[key];
-    if (rewrite == nullptr) rewrite = std::make_shared<const WordRewrite>(LexiconRewriteFor(prepared, *voice));
-    voice->UseLexicon(rewrite, phonemeInput);
+    auto& [rewrite, phonemes] = shared[key];
+    if (rewrite == nullptr) {
+      rewrite = std::make_shared<const WordRewrite>(LexiconRewriteFor(loaded.prepared, loaded.words, *voice));
+      phonemes = phonemeInput;
+    }
+    voice->UseLexicon(rewrite, phonemes);
   }
 }
 
@@ -150,18 +153,23 @@ Status LoadUserLexicon() {
   std::call_once(loaded.once, [&loaded] {
     const char* paths = std::getenv("ORVTTS_LEXICON");
     if (paths == nullptr || paths[0] == '\0') return;
-    std::vector<LexiconEntry> entries;
-    loaded.status = ReadPronunciationLexicons(paths, &entries);
-    if (loaded.status.ok()) loaded.status = PrepareLexicon(entries, &loaded.prepared);
+    try {
+      std::vector<LexiconEntry> entries;
+      loaded.status = ReadPronunciationLexicons(paths, &entries);
+      if (loaded.status.ok()) loaded.status = PrepareLexicon(std::move(entries), &loaded.prepared);
+      if (loaded.status.ok()) {
+        loaded.words = LexiconWords(loaded.prepared);
+        AddToFliteLexicon(loaded.prepared);
+      }
+    } catch (const std::bad_alloc&) {
+      loaded.status = Status::Fail(ErrorCode::NoMemory, "pronunciation lexicon " + Quoted(paths) + ": out of memory preparing it");
+    }
     if (!loaded.status.ok()) {
       loaded.prepared.clear();
-      return;
+      loaded.words = WordRewrite();
     }
-    AddToFliteLexicon(loaded.prepared);
   });
   return loaded.status;
 }
-
-const std::vector<PreparedEntry>& UserLexicon() { return TheLoaded().prepared; }
 
 }  // namespace orvtts

@@ -49,7 +49,7 @@ VoiceRegistry::VoiceRegistry() : flite_(LoadFliteVoices()), hts_(MakeHtsVoice(De
   LoadUserLexicon();
   std::vector<BackendVoice*> english{hts_.get()};
   for (auto& voice : flite_) english.push_back(voice.get());
-  GiveLexicon(UserLexicon(), english);
+  GiveLexicon(english);
 }
 
 const EspeakVoices& VoiceRegistry::Espeak() const {
@@ -57,7 +57,7 @@ const EspeakVoices& VoiceRegistry::Espeak() const {
     espeakStatus_ = LoadEspeakVoices(&espeak_);
     std::vector<BackendVoice*> voices;
     for (auto& voice : espeak_.voices) voices.push_back(voice.get());
-    GiveLexicon(UserLexicon(), voices);
+    GiveLexicon(voices);
   });
   return espeak_;
 }

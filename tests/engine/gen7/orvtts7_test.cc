@@ -392,6 +392,30 @@ TEST_F(Gen7Engine, FailedReadsLeaveNoFileAndSayWhy) {
   EXPECT_EQ(dir.List(), std::vector<std::string>{"folder"});
 }
 
+// Refused markup is not spoken and leaves no file; the next read goes on.
+// A text file of SSML reads as a message of it does, and its errors name the
+// file, the line and the column.
+TEST_F(Gen7Engine, SsmlMessagesAndTextFilesSpeakOrAreRefusedWhole) {
+  ASSERT_EQ(SetFile("bad.wav"), 0);
+  EXPECT_EQ(ttsRead(reader, "<speak>Press <break time=\"1s\">one</speak>", 0, 0, 0), TTS7_E_MARKUP);
+  EXPECT_STREQ(ttsGetErrorMessage(TTS7_E_MARKUP), "SSML markup, column 31: <break> holds text\n");
+  EXPECT_EQ(dir.List(), std::vector<std::string>{});
+
+  const std::string ssml = "<speak>\n  <s>Press <say-as interpret-as=\"digits\">12</say-as>.</s>\n</speak>\n";
+  Speak("message.wav", ssml);
+  dir.Write("prompt.txt", "\xEF\xBB\xBF" + ssml);
+  ASSERT_EQ(SetFile("file.wav"), 0);
+  ASSERT_EQ(ttsRead(reader, dir.File("prompt.txt").c_str(), 0, 1, 0), 0);
+  EXPECT_TRUE(dir.Read("file.wav") == dir.Read("message.wav"));
+
+  dir.Write("bad.txt", "<speak>\n  <s>one</s>\n  <voice name=\"x\">two</voice>\n</speak>\n");
+  ASSERT_EQ(SetFile("bad.wav"), 0);
+  EXPECT_EQ(ttsRead(reader, dir.File("bad.txt").c_str(), 0, 1, 0), TTS7_E_MARKUP);
+  EXPECT_EQ(ttsGetErrorMessage(TTS7_E_MARKUP),
+            "SSML markup of text file \"" + dir.File("bad.txt") + "\", line 3, column 3: <voice> is not supported\n");
+  EXPECT_FALSE(ReadSoundFile(dir.File("bad.wav")).opened);
+}
+
 TEST(Gen7EngineErrors, CallsOutOfOrderOrWithBadValuesAreRefused) {
   TempDir dir;
   TTS7Reader reader = nullptr;

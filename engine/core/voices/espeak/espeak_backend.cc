@@ -62,8 +62,10 @@ int CollectSamples(short* wav, int count, espeak_EVENT* events) {
   return 0;
 }
 
-// What eSpeak NG's start loads: its phoneme data and tables.
-constexpr size_t kEspeakTablesBytes = 1024 * 1024;
+// What eSpeak NG's start loads (its phoneme data and tables), and the first
+// voice and text it then takes without checking its allocations: within a
+// few hundred KiB of 1 MiB it still crashed.
+constexpr size_t kEspeakTablesBytes = 4 * 1024 * 1024;
 
 // The voice eSpeak NG currently holds; eSpeak NG itself is process-wide.
 const std::string* currentVoice = nullptr;
@@ -92,7 +94,7 @@ class EspeakVoice : public BackendVoice {
                                      std::vector<GainSpan>* volumes) const override {
     EspeakStyledText styled;
     Status status = MakeEspeakStyledText(
-        runs, [this](const std::string& text) { return RewriteForEspeak(name(), ApplyLexicon(text)); }, &styled);
+        runs, [this](const std::string& text) { return RewriteForEspeak(name(), Respelled(text)); }, &styled);
     if (!status.ok()) return status;
     const espeak_PARAMETER kept[] = {espeakRATE, espeakVOLUME, espeakPITCH, espeakRANGE};
     int values[std::size(kept)];
@@ -210,8 +212,8 @@ Status LoadEspeakVoices(EspeakVoices* loaded) {
     return failed("no voice data in \"" ORVTTS_ESPEAK_DATA "\"");
   }
   // eSpeak NG starts a thread of its own and asserts that it started (an
-  // abort, not a failure), and loads its phoneme tables: it is not started
-  // without the room for both.
+  // abort, not a failure), loads its phoneme tables and then a voice: it is
+  // not started without the room for all of them.
   const size_t needed = NewThreadStackBytes() + kEspeakTablesBytes;
   if (!AddressSpaceHolds(needed)) {
     return Status::Fail(ErrorCode::NoMemory, "out of memory: starting eSpeak NG needs about " +

@@ -64,7 +64,7 @@ bool IpaToEspeakPhonemes(const std::string& ipa, std::string* phonemes, std::str
     const char* name = nullptr;
     size_t length = 0;
     for (const char* ignored : kIgnored) {
-      if (ipa.compare(at, std::strlen(ignored), ignored) == 0) {
+      if (ipa[at] == ignored[0] && ipa.compare(at, std::strlen(ignored), ignored) == 0) {
         name = "";
         length = std::strlen(ignored);
         break;
@@ -72,7 +72,8 @@ bool IpaToEspeakPhonemes(const std::string& ipa, std::string* phonemes, std::str
     }
     for (const IpaPhoneme& phoneme : kIpaPhonemes) {
       if (name != nullptr) break;
-      if (ipa.compare(at, std::strlen(phoneme.ipa), phoneme.ipa) == 0) {
+      // The first byte first: most of the table differs there.
+      if (ipa[at] == phoneme.ipa[0] && ipa.compare(at, std::strlen(phoneme.ipa), phoneme.ipa) == 0) {
         name = phoneme.name;
         length = std::strlen(phoneme.ipa);
       }

@@ -100,7 +100,7 @@ class FliteVoice : public BackendVoice {
         runs,
         [this](const std::string& text) {
           std::string bounded;
-          return std::string(FliteTokenizable(ApplyLexicon(text), Punctuation(), &bounded));
+          return std::string(FliteTokenizable(Respelled(text), Punctuation(), &bounded));
         },
         &styled);
     if (!status.ok()) return status;

@@ -42,8 +42,10 @@ const IpaPhone kIpaPhones[] = {
 // the tie bar, the syllabic and non-syllabic marks and aspiration.
 const char* const kIgnored[] = {"ː", "ˑ", ".", " ", "\u0361", "\u032F", "\u0329", "\u02B0"};
 
+// The first byte first: most of the table differs there, and long phones
+// are read against the whole table, symbol by symbol.
 bool StartsWith(const std::string& text, size_t at, const char* prefix) {
-  return text.compare(at, std::strlen(prefix), prefix) == 0;
+  return text[at] == prefix[0] && text.compare(at, std::strlen(prefix), prefix) == 0;
 }
 
 size_t Utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }

@@ -346,7 +346,7 @@ class HtsVoice : public BackendVoice {
     if (engine == nullptr) return status;
     FliteStyledText styled;
     status = MakeFliteStyledText(
-        runs, [this](const std::string& text) { return ApplyLexicon(text); }, &styled);
+        runs, [this](const std::string& text) { return Respelled(text); }, &styled);
     if (!status.ok()) return status;
     std::vector<Utterance> sentences;
     status = AnalyseStyledEnglish(styled, &sentences);

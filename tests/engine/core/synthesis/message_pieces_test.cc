@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,35 @@ TEST(CutIntoPieces, CutsAtASentenceEndElseABlankElseACharacterBoundary) {
     }
     EXPECT_TRUE(joined == c.joined) << "the pieces do not join into the text";
   }
+}
+
+// A voice that says nothing: only its lexicon matters here.
+class SilentVoice : public BackendVoice {
+ public:
+  SilentVoice() : BackendVoice("rms", "Flite", {"en-us", "en"}) {}
+  int sampleRate() const override { return 16000; }
+
+ protected:
+  Status SynthesizeAtNativeLevel(const std::string&, std::vector<int16_t>*) const override { return Status::Ok(); }
+};
+
+// A long respelling is cut like any text: a short line whose word stands for
+// a thousand characters is several pieces, none longer than the longest.
+TEST(CutIntoPieces, CutsTheTextAsTheVoicesLexiconRespellsIt) {
+  const std::string respelling = Repeated("la ", 333) + "la";
+  auto lexicon = std::make_shared<WordRewrite>();
+  lexicon->Add("x", false, respelling);
+  lexicon->Add("O'Neil", false, "oh kneel");
+  SilentVoice voice;
+  voice.UseLexicon(lexicon, false);
+  std::vector<MessagePiece> pieces = CutIntoPieces("x x x\nO\u2019Neil", ReadStyle::Lines, &voice);
+  std::string joined;
+  for (const MessagePiece& piece : pieces) {
+    EXPECT_LE(piece.text.size(), kMaxPieceBytes);
+    joined += piece.text;
+  }
+  EXPECT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(joined, respelling + " " + respelling + " " + respelling + "oh kneel");
 }
 
 }  // namespace

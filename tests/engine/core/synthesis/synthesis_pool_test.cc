@@ -23,6 +23,13 @@
 namespace orvtts {
 namespace {
 
+MessagePiece PieceOf(const std::string& text, int pauseAfterMs) {
+  MessagePiece piece;
+  piece.text = text;
+  piece.pauseAfterMs = pauseAfterMs;
+  return piece;
+}
+
 // Every Write as it came: the same calls mean the same file.
 class RecordingOutput : public AudioOutput {
  public:
@@ -220,7 +227,7 @@ class CountingVoice : public ScriptedVoice {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     FixedRandomSequence ownNoise;
-    const size_t length = UpperEstimateBytes({text, 0}, sampleRate()) / sizeof(int16_t);
+    const size_t length = UpperEstimateBytes(PieceOf(text, 0), sampleRate()) / sizeof(int16_t);
     for (size_t i = 0; i < length; ++i) samples->push_back(static_cast<int16_t>(text[i % text.size()] + rand() % 97));
     return Status::Ok();
   }
@@ -251,7 +258,7 @@ TEST(SynthesisPool, PiecesBeingSynthesizedCountAgainstTheBudget) {
     for (int line = 10; line < 25; ++line) text += "line " + std::to_string(line) + "\n";
     texts.push_back(text);
   }
-  const size_t piece = UpperEstimateBytes({"line 10", kLinePauseMs}, ScriptedVoice().sampleRate());
+  const size_t piece = UpperEstimateBytes(PieceOf("line 10", kLinePauseMs), ScriptedVoice().sampleRate());
   const size_t budget = 2 * piece + piece / 2;
   auto readAll = [&](SynthesisPool* pool, Outstanding* outstanding) {
     CountingVoice voice(outstanding);

@@ -48,10 +48,17 @@ TEST(PlainLexicon, ReadsAliasesPhonesLanguagesAndCase) {
                                }));
 }
 
+TEST(PlainLexicon, ReadsLinesEndedByCrAlone) {
+  std::vector<LexiconEntry> entries;
+  ASSERT_TRUE(ParsePlainLexicon("# old Mac\reBay = ee bay\r\rNguyen = /wɪn/\r\n", "words.txt", &entries).ok());
+  EXPECT_EQ(ShownAll(entries), (std::vector<std::string>{"* [eBay] ee bay @words.txt:2", "* [Nguyen] /wɪn/ @words.txt:4"}));
+}
+
 TEST(PlainLexicon, RefusesEachMalformedLineNamingFileLineAndReason) {
+  const std::string longest(kMaxLexiconEntryCharacters, 'a');
   struct Case {
-    const char* line;
-    const char* reason;
+    std::string line;
+    std::string reason;
   };
   const Case cases[] = {
       {"eBay ee bay", "expected \"word = pronunciation\""},
@@ -62,13 +69,45 @@ TEST(PlainLexicon, RefusesEachMalformedLineNamingFileLineAndReason) {
       {"\"eBay = ee bay", "the quoted word lacks its closing quote"},
       {"\"eBay\" ee bay", "expected \"=\" after the quoted word"},
       {"d3: eBay = ee bay", "\"d3\" is not a language tag"},
+      {"d\xC2\x9B\x1B: eBay = ee bay", "\"d  \" is not a language tag"},  // CSI and ESC shown as blanks
+      {longest + "a = ee bay", "the word is longer than 1024 characters"},
+      {"eBay = " + longest + "é", "the respelling is longer than 1024 characters"},
+      {"eBay = /" + longest + "ɪ/", "the phones are longer than 1024 characters"},
   };
   for (const Case& c : cases) {
     std::vector<LexiconEntry> entries;
-    Status status = ParsePlainLexicon(std::string("# first\nok = fine\n") + c.line + "\n", "words.txt", &entries);
+    Status status = ParsePlainLexicon("# first\nok = fine\n" + c.line + "\n", "words.txt", &entries);
     EXPECT_EQ(status.code(), ErrorCode::Lexicon) << c.line;
-    EXPECT_EQ(status.message(), std::string("pronunciation lexicon \"words.txt\", line 3: ") + c.reason + "\n");
+    EXPECT_EQ(status.message(), "pronunciation lexicon \"words.txt\", line 3: " + c.reason + "\n");
+    EXPECT_TRUE(entries.empty()) << c.line;
   }
+  std::vector<LexiconEntry> entries;
+  EXPECT_TRUE(ParsePlainLexicon("x = " + longest + "\n" + longest + " = /" + longest + "/\n", "words.txt", &entries).ok());
+}
+
+// The bounds hold for the files read together, the last file refused.
+TEST(PlainLexicon, RefusesTheFileThatPassesTheBoundsOfAllTogether) {
+  std::string half;
+  for (size_t i = 0; i < kMaxLexiconEntries / 2; ++i) half += "w" + std::to_string(i) + " = x\n";
+  std::vector<LexiconEntry> entries;
+  ASSERT_TRUE(ParsePlainLexicon(half, "first.txt", &entries).ok());
+  ASSERT_TRUE(ParsePlainLexicon(half, "second.txt", &entries).ok());
+  Status status = ParsePlainLexicon("# one more\nw = x\n", "third.txt", &entries);
+  EXPECT_EQ(status.message(), "pronunciation lexicon \"third.txt\", line 2: more than 200000 entries in the lexicons together\n");
+  EXPECT_EQ(entries.size(), kMaxLexiconEntries);
+
+  const std::string respelling(kMaxLexiconEntryCharacters, 'a');
+  std::string text;
+  for (size_t i = 0; i * (kMaxLexiconEntryCharacters + 2) < kMaxLexiconTextBytes / 2; ++i) {
+    text += "w" + std::to_string(i) + " = " + respelling + "\n";
+  }
+  entries.clear();
+  ASSERT_TRUE(ParsePlainLexicon(text, "first.txt", &entries).ok());
+  status = ParsePlainLexicon(text, "second.txt", &entries);
+  EXPECT_EQ(status.code(), ErrorCode::Lexicon);
+  EXPECT_NE(status.message().find("\"second.txt\", line "), std::string::npos) << status.message();
+  EXPECT_NE(status.message().find(": the lexicons' words and pronunciations together pass 16 MiB\n"), std::string::npos)
+      << status.message();
 }
 
 const char kPlsHead[] =
@@ -142,6 +181,21 @@ TEST(PlsLexicon, RefusesEachErrorNamingFileLineAndReason) {
        "<lexicon version=\"1.0\" alphabet=\"ipa\" xml:lang=\"en\"><lexeme><grapheme>a</grapheme>\n"
        "<alias>&e;</alias></lexeme></lexicon>",
        "line 3: external entities are not read"},
+      {"<!DOCTYPE lexicon SYSTEM \"names.dtd\">\n"
+       "<lexicon version=\"1.0\" alphabet=\"ipa\" xml:lang=\"en\"><lexeme><grapheme>Smith</grapheme>\n"
+       "<alias>&surname; win</alias></lexeme></lexicon>",
+       "line 3: the entity &surname; is declared outside the file or after an external parameter entity, and is not read"},
+      {"<!DOCTYPE lexicon [<!ENTITY % names SYSTEM \"names.ent\"> %names; <!ENTITY given \"John\">]>\n"
+       "<lexicon version=\"1.0\" alphabet=\"ipa\" xml:lang=\"en\"><lexeme><grapheme>Smith</grapheme>\n"
+       "<alias>&given;</alias></lexeme></lexicon>",
+       "line 3: the entity &given; is declared outside the file or after an external parameter entity, and is not read"},
+      {"<!DOCTYPE lexicon [<!ENTITY k \"" + std::string(1000, 'k') + "\">"
+       "<!ENTITY m \"&k;&k;&k;&k;&k;&k;&k;&k;&k;&k;&k;&k;&k;&k;&k;&k;&k;&k;&k;&k;\">]>\n"
+       "<lexicon version=\"1.0\" alphabet=\"ipa\" xml:lang=\"en\"><lexeme><grapheme>k</grapheme>\n"
+       "<alias>&m;&m;&m;&m;&m;&m;&m;&m;&m;&m;</alias></lexeme></lexicon>",
+       "line 3: the respelling is longer than 1024 characters"},
+      {head + "<lexeme><grapheme>eBay</grapheme>\n<phoneme alphabet=\"x&#x9B;31m&#x85;\">x</phoneme></lexeme></lexicon>",
+       "line 5: phoneme alphabet \"x 31m \" is not supported: use \"ipa\""},
       {"", "line 1: no element found"},
   };
   for (const Case& c : cases) {
@@ -163,6 +217,34 @@ TEST(PronunciationLexicons, ReadsEachFileOfTheListInEitherForm) {
   EXPECT_EQ(entries[0].file, dir.File("shop.pls"));
   EXPECT_EQ(entries[0].alias, "ee bay");
   EXPECT_EQ(entries[1].ipa, "wɪn");
+}
+
+TEST(PronunciationLexicons, RefusesAFileThatIsNoTextNamingTheEncodingOrTheLine) {
+  TempDir dir;
+  auto utf32 = [](const std::string& bom, bool bigEndian) {
+    std::string text = bom;
+    for (char c : std::string("eBay = ee bay\n")) text += bigEndian ? std::string(3, '\0') + c : c + std::string(3, '\0');
+    return text;
+  };
+  dir.Write("le.txt", utf32(std::string("\xFF\xFE\0\0", 4), false));
+  dir.Write("be.txt", utf32(std::string("\0\0\xFE\xFF", 4), true));
+  dir.Write("nul.txt", std::string("eBay = ee bay\nok = fine\rNguyen = w\0n\n", 37));
+  dir.Write("utf16.txt", std::string("\xFF\xFE" "e\0=\0b\0", 8));
+  const std::pair<std::string, std::string> cases[] = {
+      {"le.txt", ": UTF-32 is not read: save the file as UTF-8"},
+      {"be.txt", ": UTF-32 is not read: save the file as UTF-8"},
+      {"nul.txt", ", line 3: a NUL byte: the file is not UTF-8, Latin-1 or UTF-16 with a byte order mark"},
+  };
+  for (const auto& [file, reason] : cases) {
+    std::vector<LexiconEntry> entries;
+    Status status = ReadPronunciationLexicon(dir.File(file), &entries);
+    EXPECT_EQ(status.code(), ErrorCode::Lexicon) << file;
+    EXPECT_EQ(status.message(), "pronunciation lexicon \"" + dir.File(file) + "\"" + reason + "\n");
+  }
+  std::vector<LexiconEntry> entries;
+  ASSERT_TRUE(ReadPronunciationLexicon(dir.File("utf16.txt"), &entries).ok());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].alias, "b");
 }
 
 TEST(PronunciationLexicons, RefusesAMissingOrUnreadableFileNamingIt) {

@@ -14,6 +14,7 @@ TEST(WordRewrite, ReplacesWholeWordsOnly) {
   rewrite.Add("Müller", false, "Mueller");
   rewrite.Add("New York", false, "nyork");
   rewrite.Add("AT&T", false, "A T and T");
+  rewrite.Add(".NET", false, "dot net");
   struct Case {
     const char* text;
     const char* said;
@@ -26,6 +27,7 @@ TEST(WordRewrite, ReplacesWholeWordsOnly) {
       {"MÜLLER und müller, Müllers", "Mueller und Mueller, Müllers"},
       {"to New  York,\tNEW\tYORK or NewYork", "to nyork,\tnyork or NewYork"},
       {"call AT&T now", "call A T and T now"},
+      {"on .net, not x.NET or .NETs", "on dot net, not x.NET or .NETs"},
       {"nothing to say", "nothing to say"},
       {"", ""},
       {"caf\xE9 eBay", "caf\xE9 ee bay"},  // a Latin-1 byte is a character of its own
@@ -38,6 +40,20 @@ TEST(WordRewrite, TheFirstWordAddedWinsWhereSeveralMatch) {
   rewrite.Add("new york", false, "first");
   rewrite.Add("New", false, "second");
   EXPECT_EQ(rewrite.Apply("New York, New Jersey"), "first, second Jersey");
+}
+
+TEST(WordRewrite, SaysTheSameWordsOtherwiseWhereAskedAndSkipsTheUnsaid) {
+  WordRewrite rewrite;
+  rewrite.Add("new york", false, "first");
+  rewrite.Add("New", false, "second");
+  rewrite.Add("eBay", false, "ee bay");
+  const std::string other = "other";
+  const WordRewrite said = rewrite.Saying({nullptr, &other, nullptr});
+  EXPECT_EQ(said.Apply("New York on eBay"), "other York on eBay");
+  EXPECT_EQ(rewrite.Apply("New York on eBay"), "first on ee bay");
+  rewrite.Add("on", false, "upon");  // a word added later is the adding rewrite's alone
+  EXPECT_EQ(rewrite.Apply("New York on eBay"), "first upon ee bay");
+  EXPECT_EQ(said.Apply("New York on eBay"), "other York on eBay");
 }
 
 }  // namespace

@@ -39,30 +39,68 @@ const char kWords[] =
 TEST(UserLexicon, EachVoiceSaysTheEntriesOfItsLanguagesItsOwnWay) {
   std::vector<PreparedEntry> prepared;
   ASSERT_TRUE(PrepareLexicon(Entries(kWords), &prepared).ok());
+  const WordRewrite words = LexiconWords(prepared);
   const SilentVoice flite("rms", "Flite", {"en-us", "en"});
   const SilentVoice hts("slt-hts", "HTS", {"en-us", "en"});
   const SilentVoice german("de", "eSpeak NG", {"de"});
   const SilentVoice french("fr-fr", "eSpeak NG", {"fr-fr", "fr"});
   const char text[] = "eBay, Nguyen, US, us, Peugeot";
-  EXPECT_EQ(LexiconRewriteFor(prepared, flite).Apply(text), "ee bay, zxqlexa, zxqlexb, us, Peugeot");
-  EXPECT_EQ(LexiconRewriteFor(prepared, hts).Apply(text), "ee bay, zxqlexa, zxqlexb, us, Peugeot");
-  EXPECT_EQ(LexiconRewriteFor(prepared, german).Apply(text), "ee bay, [['wIn]], [[,ju:'Es]], us, [[pY'Zo]]");
-  EXPECT_EQ(LexiconRewriteFor(prepared, french).Apply(text), "ee bay, [['wIn]], [[,ju:'Es]], us, peujo");
+  EXPECT_EQ(LexiconRewriteFor(prepared, words, flite).Apply(text), "ee bay, vuzoba, vuzobe, us, Peugeot");
+  EXPECT_EQ(LexiconRewriteFor(prepared, words, hts).Apply(text), "ee bay, vuzoba, vuzobe, us, Peugeot");
+  EXPECT_EQ(LexiconRewriteFor(prepared, words, german).Apply(text), "ee bay, [['wIn]], [[,ju:'Es]], us, [[pY'Zo]]");
+  EXPECT_EQ(LexiconRewriteFor(prepared, words, french).Apply(text), "ee bay, [['wIn]], [[,ju:'Es]], us, peujo");
+}
+
+// A region's entry is said by the voices of that region only: the US voices
+// speak "en" too, but are no British voice; a voice of "en" alone takes both.
+TEST(UserLexicon, ARegionsEntryIsSaidByTheVoicesOfThatRegionOnly) {
+  std::vector<PreparedEntry> prepared;
+  ASSERT_TRUE(PrepareLexicon(Entries("en-GB: tomato = tom ah to\nen-US: tomato = tom ay to\n"
+                                     "en: route = root\nde: route = rute\n"),
+                             &prepared)
+                  .ok());
+  const WordRewrite words = LexiconWords(prepared);
+  struct Case {
+    SilentVoice voice;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"kal16", "Flite", {"en-us", "en"}}, "tom ay to root"},
+      {{"slt-hts", "HTS", {"en-us", "en"}}, "tom ay to root"},
+      {{"en-us", "eSpeak NG", {"en-us", "en"}}, "tom ay to root"},
+      {{"en-gb", "eSpeak NG", {"en-gb", "en"}}, "tom ah to root"},
+      {{"en-gb-x-rp", "eSpeak NG", {"en-gb-x-rp", "en-gb", "en"}}, "tom ah to root"},
+      {{"en-029", "eSpeak NG", {"en-029", "en"}}, "tomato root"},
+      {{"en", "eSpeak NG", {"en"}}, "tom ah to root"},
+      {{"de", "eSpeak NG", {"de"}}, "tomato rute"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LexiconRewriteFor(prepared, words, c.voice).Apply("tomato route"), c.said) << c.voice.name();
+  }
 }
 
 TEST(UserLexicon, EnglishPhonesReachTheAnalysisThroughCmulex) {
   std::vector<PreparedEntry> prepared;
   ASSERT_TRUE(PrepareLexicon(Entries("Nguyen = /ˈwɪn/\nMüller = /ˈmʌlə/\n"), &prepared).ok());
+  auto segments = [](const std::string& text) {
+    std::vector<Utterance> sentences;
+    EXPECT_TRUE(AnalyseEnglish(text, &sentences).ok());
+    std::string said;
+    for (const Utterance& sentence : sentences) {
+      for (const cst_item* s = relation_head(utt_relation(sentence.get(), "Segment")); s != nullptr; s = item_next(s)) {
+        said += std::string(said.empty() ? "" : " ") + item_feat_string(s, "name");
+      }
+    }
+    return said;
+  };
+  // Words that are no entry's, in cmulex or not, are said as before.
+  const char others[] = "Blorfingtonia vuzoboba vuzobaba zxqlexa's, the vuzo.";
+  const std::string before = segments(others);
   AddToFliteLexicon(prepared);
   const SilentVoice flite("rms", "Flite", {"en-us", "en"});
-  std::vector<Utterance> sentences;
-  ASSERT_TRUE(AnalyseEnglish(LexiconRewriteFor(prepared, flite).Apply("Ask Müller or NGUYEN."), &sentences).ok());
-  ASSERT_EQ(sentences.size(), 1u);
-  std::string segments;
-  for (const cst_item* s = relation_head(utt_relation(sentences[0].get(), "Segment")); s != nullptr; s = item_next(s)) {
-    segments += std::string(segments.empty() ? "" : " ") + item_feat_string(s, "name");
-  }
-  EXPECT_EQ(segments, "pau ae s k m ah l ax ao r w ih n pau");
+  EXPECT_EQ(segments(LexiconRewriteFor(prepared, LexiconWords(prepared), flite).Apply("Ask Müller's or NGUYEN.")),
+            "pau ae s k m ah l ax z ao r w ih n pau");
+  EXPECT_EQ(segments(others), before);
 }
 
 TEST(UserLexicon, RefusesAPhoneTheVoicesLackNamingFileLineAndPhone) {
