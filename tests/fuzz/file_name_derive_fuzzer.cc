@@ -7,6 +7,7 @@
 #include "file_name.h"
 #include "fuzz_check.h"
 #include "fuzz_directory.h"
+#include "named_text.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const size_t stop = base.rfind('.');
       if (stop != std::string::npos) base.resize(stop);
     } else {
-      base.assign(line, strnlen(line, MESSAGE_BASE_LENGTH));
+      base = NamedText(line).substr(0, MESSAGE_BASE_LENGTH);
       for (char& c : base) {
         if (std::strchr(REPLACED, c) != nullptr) c = '_';
       }

@@ -7,6 +7,7 @@
 #include "file_name_generate.h"
 #include "fuzz_check.h"
 #include "fuzz_directory.h"
+#include "named_text.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (prefix[0] != '\0') {
         FUZZ_CHECK(name.compare(0, std::strlen(prefix), prefix) == 0);
       } else {
-        std::string base(text, strnlen(text, MESSAGE_NAME_LENGTH));
+        const std::string named = NamedText(text);
+        std::string base(named, 0, MESSAGE_NAME_LENGTH);
         for (char& c : base) {
           if (std::strchr(REPLACED, c) != nullptr) c = '_';
         }
