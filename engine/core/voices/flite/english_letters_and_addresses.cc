@@ -328,7 +328,7 @@ const char* const kAcronyms[] = {"IVR", "FAQ",  "CEO", "CFO", "CTO", "COO", "VIP
 
 // Acronyms said as words.
 const char* const kSaidAsWords[] = {"PIN",  "NATO", "SIM", "ISA",  "NASA", "FIFA", "UEFA", "OPEC", "AIDS",
-                                    "SARS", "RAM",  "ROM", "LAN",  "GIF",  "JPEG", "ACAS", "NICE", "SIMS"};
+                                    "SARS", "RAM",  "ROM", "LAN",  "GIF",  "JPEG", "ACAS", "NICE", "SIMS", "ZIP"};
 
 // Everyday words that a prompt writes in capitals for weight (text STOP,
 // reply YES, FREE): neither Flite's lexicon nor its test for a pronounceable

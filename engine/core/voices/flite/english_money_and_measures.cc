@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "voices/flite/english_dates_and_times.h"
-
 namespace orvtts::english {
 namespace {
 
@@ -192,7 +190,8 @@ MoneyPhrase ReadMoneyPhrase(const Context& context) {
   bool alone = !range && phrase.per == nullptr && !money.negative && money.scale == nullptr && !phrase.scaleAfter &&
                phrase.code == nullptr && !DescribesNoun(context.token, context);
   bool small = money.scale == nullptr && Value(money.amount.whole) == 0;
-  phrase.valid = !(alone && money.currency->onlySmall && !small && context.locale != EnglishLocale::Britain);
+  bool cents = !money.amount.fraction.empty() && Value(money.amount.fraction) != 0;
+  phrase.valid = !(alone && money.currency->onlySmall && !small && !cents && context.locale != EnglishLocale::Britain);
   return phrase;
 }
 
@@ -262,13 +261,16 @@ void SayAmount(const Money& money, bool singular, EnglishLocale locale, const Cu
   }
   SayCurrency(money, code, IsOne(whole) || singular, words);
   if (cents == 0) return;
-  // A price is "two pounds fifty"; a sum past a hundred names its pence:
-  // "two hundred and twelve pounds and fifty pence".
-  bool namesPence = british && (whole.size() > 9 || Value(whole) >= 100);
-  if (namesPence) words->Add("and");
+  // A British price is "two pounds fifty", a British sum past a hundred
+  // names its pence: "two hundred and twelve pounds and fifty pence". An
+  // American says the cents with "and": "four euros and ninety nine cents"
+  // (before a noun, "a ten dollar fifty cent voucher").
+  bool namesSmall = british ? whole.size() > 9 || Value(whole) >= 100 : !singular;
+  if (namesSmall) words->Add("and");
   words->Number(centDigits);
-  // -$3.50 as Flite says $3.50: "three dollars fifty cents".
-  if (currency.onlySmall || namesPence) words->Add(cents == 1 ? currency.oneSmall : currency.manySmall);
+  if (currency.onlySmall || namesSmall) {
+    words->Add(cents == 1 || (singular && !british) ? currency.oneSmall : currency.manySmall);
+  }
 }
 
 void SayMoney(const Context& context, Words* words) {
@@ -391,16 +393,26 @@ void SayMeasure(const Context& context, Words* words) {
   DropPeriod(context, false);
 }
 
-// APR 9%, May 5%: a percentage after a word that names a month, which
-// Flite would read as a date ("April ninth").
-bool IsPercentAfterMonth(const Context& context) {
+// 20%, 19.9%, 5-10%: "percent" to an American, "per cent" to a Briton (as
+// their dictionaries spell it, and Flite says it). Also after a word that
+// names a month (APR 9%, May 5%), which Flite would read as a date.
+bool IsPercent(const Context& context) {
   string_view name = context.name;
-  return EndsWith(name, "%") && IsNumber(name.substr(0, name.size() - 1)) && context.joinsPrevious() &&
-         MonthOf(context.prev().name) != nullptr;
+  if (!EndsWith(name, "%")) return false;
+  name.remove_suffix(1);
+  string_view from, to;
+  return IsNumber(name) || (SplitRange(name, &from, &to) && IsNumber(from) && IsNumber(to));
 }
 void SayPercent(const Context& context, Words* words) {
-  SayNumber(context.name.substr(0, context.name.size() - 1), words);
-  SayWords("per cent", words);
+  string_view name = context.name.substr(0, context.name.size() - 1);
+  string_view from, to;
+  if (!IsNumber(name) && SplitRange(name, &from, &to)) {
+    SayNumber(from, words);
+    words->Add("to");
+    name = to;
+  }
+  SayNumber(name, words);
+  SayWords(context.locale == EnglishLocale::Britain ? "per cent" : "percent", words);
 }
 
 // 55 x 40 x 20 cm, 2x3m, 1920×1080: dimensions, "by".
@@ -474,7 +486,7 @@ const Rule kRules[] = {
     {"MEASURE", IsTemperature, SayTemperature},
     {"MEASURE", IsMeasure, SayMeasure},
     {"MEASURE", IsDimension, SayDimension},
-    {"MEASURE", IsPercentAfterMonth, SayPercent},
+    {"MEASURE", IsPercent, SayPercent},
 };
 
 }  // namespace

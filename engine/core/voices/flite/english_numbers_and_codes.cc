@@ -298,7 +298,7 @@ void SayKeys(const Context& context, Words* words) {
 // QX47ZT, C7, 1AE: letters and digits one by one; A12 and 12A a letter and a number.
 bool IsCode(const Context& context) {
   string_view name = context.name;
-  if (name.size() < 2 || name.size() > 10) return false;
+  if (name.size() < 2 || name.size() > kLongestPiece) return false;
   bool letters = false, digits = false;
   for (char c : name) {
     letters = letters || IsUpper(c);
@@ -322,6 +322,39 @@ void SayCode(const Context& context, Words* words) {
   }
 }
 
+// AB-20417-C, X-1234: groups of one to three capitals and of digits, each
+// letter and digit said one by one. Two groups only with four digits or
+// more, so that F-16 and M-25 keep their numbers.
+bool IsHyphenatedCode(const Context& context) {
+  string_view text = context.name;
+  int groups = 0;
+  bool letters = false, digits = false, longDigits = false;
+  while (true) {
+    size_t dash = text.find('-');
+    string_view group = text.substr(0, dash);
+    if (IsDigits(group)) {
+      digits = true;
+      longDigits = longDigits || group.size() >= 4;
+    } else if (IsCapitals(group) && group.size() <= 3) {
+      letters = true;
+    } else {
+      return false;
+    }
+    ++groups;
+    if (dash == string_view::npos) break;
+    text.remove_prefix(dash + 1);
+  }
+  return letters && digits && (groups >= 3 || longDigits);
+}
+void SayHyphenatedCode(const Context& context, Words* words) {
+  string_view text = context.name;
+  while (!text.empty()) {
+    size_t dash = text.find('-');
+    words->Letters(text.substr(0, dash));
+    text.remove_prefix(dash == string_view::npos ? text.size() : dash + 1);
+  }
+}
+
 const Rule kRules[] = {
     {"TELEPHONE", IsNorthAmericanNumber, SayNorthAmericanNumber},
     {"TELEPHONE", IsZeroLedGroups, SayDigitGroups},
@@ -333,6 +366,7 @@ const Rule kRules[] = {
     {"FRACTION", IsFraction, SayFraction},
     {"VERBATIM", IsKeys, SayKeys},
     {"LETTERS", IsCode, SayCode},
+    {"LETTERS", IsHyphenatedCode, SayHyphenatedCode},
 };
 
 }  // namespace

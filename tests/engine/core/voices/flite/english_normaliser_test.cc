@@ -50,17 +50,18 @@ struct ReadingCase {
 // right and must go on reading so.
 const ReadingCase kAmerican[] = {
     {"MONEY", "£7.25, €40 and $0.45", "seven pounds twenty five forty euros and forty five cents"},
-    {"MONEY", "£1, £0.99, 50p, €12.50", "one pound ninety nine pence fifty pence twelve euros fifty"},
+    {"MONEY", "£1, £0.99, 50p, €12.50", "one pound ninety nine pence fifty pence twelve euros and fifty cents"},
     {"MONEY", "a £2.5m grant, a 75¢ fee, a $10 voucher", "a two point five million pound grant a seventy five cent fee a ten dollar voucher"},
-    {"MONEY", "-$5.00, −$3.50 and -£12.50", "minus five dollars minus three dollars fifty cents and minus twelve pounds fifty"},
+    {"MONEY", "-$5.00, −$3.50 and -£12.50", "minus five dollars minus three dollars and fifty cents and minus twelve pounds fifty"},
     {"MONEY", "£5\uFEFF, £\u200B7 and 00000000001p", "five pounds seven pounds and one penny"},
     {"MONEY", "£3-£5, $10–$20, £3-5 or £2.50-£3", "three to five pounds ten to twenty dollars three to five pounds or two pounds fifty to three pounds"},
-    {"MONEY", "€2.50/kg, £30/month, $5/hr", "two euros fifty a kilogram thirty pounds a month five dollars an hour"},
+    {"MONEY", "€2.50/kg, £30/month, $5/hr", "two euros and fifty cents a kilogram thirty pounds a month five dollars an hour"},
     {"MONEY", "£1.2 million, $1.5m, a $2 billion deal, £3-4 million",
      "one point two million pounds one point five million dollars a two billion dollar deal three to four million pounds"},
     {"MONEY", "USD 250, GBP 40.50, EUR 10", "two hundred fifty u s dollars forty pounds fifty ten euros"},
     {"MONEY", "£1,245.67, £312, £1,045, £300", "one thousand two hundred and forty five pounds and sixty seven pence three hundred and twelve pounds one thousand and forty five pounds three hundred pounds"},
-    {"", "$3,208.15 and 312 people", "three thousand two hundred eight dollars fifteen cents and three hundred twelve people"},
+    {"MONEY", "$3,208.15 and 312 people", "three thousand two hundred eight dollars and fifteen cents and three hundred twelve people"},
+    {"MONEY", "€4.99, $3.50, a $10.50 voucher, a €2.50 fee", "four euros and ninety nine cents three dollars and fifty cents a ten dollar fifty cent voucher a two euro fifty fee"},
     {"FRACTION", "½, ¾ and 1½ hours, 2 ¼ miles", "a half three quarters and one and a half hours two and a quarter miles"},
     {"FRACTION", "1/2 the fare, ½ an hour", "half the fare half an hour"},
     {"MEASURE", "18°C, −3°C, 70°F", "eighteen degrees celsius minus three degrees celsius seventy degrees fahrenheit"},
@@ -92,9 +93,14 @@ const ReadingCase kAmerican[] = {
     {"LETTERS", "Book your MOT, the AER is low", "book your m o t the _a e r is low"},
     {"LETTERS", "ATMs, FAQs, IDs and PINs", "_a t ems f _a cues i dees and pins"},
     {"", "Reply YES or NO, your PIN and SIM, NATO", "reply yes or no your pin and sim nato"},
-    {"MEASURE", "an APR 9% deal", "an _a p r nine per cent deal"},
+    {"MEASURE", "an APR 9% deal", "an _a p r nine percent deal"},
+    {"MEASURE", "20%, 19.9% and 5-10%, -2%", "twenty percent nineteen point nine percent and five to ten percent minus two percent"},
     {"LETTERS", "ref QX47ZT, gate C7, postcode M1 1AE, seat 12A",
      "ref q x four seven z t gate c seven postcode m one one _a e seat twelve _a"},
+    {"LETTERS", "AB-20417-C, X-1234, A-1-B, 1Z999AA10123456784",
+     "_a b two zero four one seven c x one two three four _a one b one z nine nine nine _a _a one zero one two three four five six seven eight four"},
+    {"", "F-16, M-25, COVID-19", "f sixteen m twenty five covid nineteen"},
+    {"DIGIT", "ZIP code 90210", "zip code nine zero two one zero"},
     {"ELECTRONIC", "sales@example.org", "sales at example dot org"},
     {"ELECTRONIC", "www.example.org/help", "w w w dot example dot org slash help"},
     {"ELECTRONIC", "see nhs.uk or example.edu", "see n h s dot u k or example dot e d u"},
@@ -109,6 +115,19 @@ const ReadingCase kAmerican[] = {
     {"DATE", "on 14 June", "on the fourteenth of june"},
     {"DATE", "on 25 and 26 December, 3 to 5 May", "on the twenty fifth and twenty sixth of december the third to fifth of may"},
     {"DATE", "paid on 05/02", "paid on may second"},
+    // A British sentence puts the day first: pounds or pence, NHS, a
+    // British telephone number or postcode.
+    {"DATE", "Your order will ship on 03/07/2025.", "your order will ship on march seventh twenty twenty five"},
+    {"DATE", "Your NHS appointment is on 04/06/2025.", "your n h s appointment is on the fourth of june twenty twenty five"},
+    {"MONEY DATE", "Pay £5 by 03/07/2025, or 50p on 05/02.",
+     "pay five pounds by the third of july twenty twenty five or fifty pence on the fifth of february"},
+    {"DIGIT TELEPHONE DATE", "Call 020 7946 0000 or 07700 900123 by 03/07/2025.",
+     "call zero two zero seven nine four six zero zero zero zero or zero seven seven zero zero nine zero zero one two three by the third of july twenty twenty five"},
+    {"TELEPHONE DATE", "From abroad call +44 20 7946 0958 by 03/07/2025.",
+     "from abroad call plus four four two zero seven nine four six zero nine five eight by the third of july twenty twenty five"},
+    {"LETTERS DATE", "Write to SW1A 1AA by 03/07/2025.", "write to s w one _a one _a _a by the third of july twenty twenty five"},
+    {"DIGIT DATE", "Call (312) 555-0178 by 03/07/2025.",
+     "call three one two five five five zero one seven eight by march seventh twenty twenty five"},
     {"DATE", "Nov 5, 2027", "november fifth twenty twenty seven"},
     {"DATE", "Mon–Sat, Tue-Thu", "monday to saturday tuesday to thursday"},
     {"DATE", "Mon to Fri", "monday to friday"},
@@ -121,7 +140,9 @@ const ReadingCase kAmerican[] = {
     {"TIME", "00:15, 00:05 and 00:00", "twelve fifteen _a m twelve oh five _a m and midnight"},
     {"TIME", "until 24:00", "until midnight"},
     {"TIME", "9:00-17:00, 0900-1700, 08:00–20:00",
-     "nine hundred to seventeen hundred oh nine hundred to seventeen hundred oh eight hundred to twenty hundred"},
+     "nine _a m to five p m nine _a m to five p m eight _a m to eight p m"},
+    {"TIME", "12:00-14:00, 00:00-24:00, 00:30-06:00, 9:30-17:45",
+     "noon to two p m midnight to midnight twelve thirty _a m to six _a m nine thirty _a m to five forty five p m"},
     {"TIME", "9:30-5:30, 9:00-5:00, open 24/7", "nine thirty to five thirty nine to five open twenty four seven"},
     {"TIME", "9am-5pm", "nine _a m to five p m"},
     {"CARDINAL", "Phase II, Part IV, Stage III, Level X", "phase two part four stage three level ten"},
@@ -139,7 +160,7 @@ const ReadingCase kAmerican[] = {
     {"", "9:30, 9.30am, 11:05 pm, 17:45, noon", "nine thirty nine thirty _a m eleven oh five pm seventeen forty five noon"},
     {"", "the 1st and 21st", "the first and twenty first"},
     {"", "in 1984", "in nineteen eighty four"},
-    {"", "$5 and $3.50, 50%, 3-5", "five dollars and three dollars fifty cents fifty per cent three to five"},
+    {"", "$5 and $85.00, 3-5", "five dollars and eighty five dollars three to five"},
     {"CARDINAL", "Henry VIII, Chapter IV", "henry the eighth chapter four"},
     {"", "St. Mary, Dr. Smith, Mr. and Mrs. Jones", "saint mary doctor smith mister and missus jones"},
     {"", "-5, well-known, FREE NOW", "minus five well known free now"},
@@ -156,6 +177,7 @@ const ReadingCase kBritish[] = {
     {"DATE", "Tue 3/10", "tuesday the third of october"},
     {"VERBATIM", "press # or *", "press hash or star"},
     {"MONEY", "€4.99, $1.50, €312.50", "four euros ninety nine one dollar fifty cents three hundred and twelve euros and fifty cents"},
+    {"MEASURE", "20%", "twenty per cent"},
 };
 
 void ExpectReadings(const ReadingCase* cases, size_t count, EnglishLocale locale) {
@@ -207,7 +229,7 @@ TEST(EnglishNormaliser, TextWithNothingToNormaliseIsAnalysedAsFliteAnalysesIt) {
   cst_voice* normalised = analysisVoice(true);
   for (const char* text : {"Please hold the line, your call is important to us.", "Press 1 for sales or 2 for support.",
                            "The 1st and 21st, in 1984, at 9:30 or 17:45.", "Dr. Smith and St. Mary, please.",
-                           "Thank you for calling! Goodbye?", "ATM NHS GMT, well-known -5 and 50%"}) {
+                           "Thank you for calling! Goodbye?", "ATM NHS GMT, well-known -5 and 3-5"}) {
     EXPECT_EQ(analysis(text, normalised), analysis(text, flite)) << text;
   }
   delete_voice(flite);
