@@ -287,6 +287,18 @@ NumericDate ReadNumericDate(string_view text) {
   return date;
 }
 
+// 3/10, 03/10: a day and a month without a year, as after a day of the week.
+NumericDate ReadShortDate(string_view text) {
+  NumericDate date;
+  size_t slash = text.find('/');
+  if (slash == string_view::npos || slash == 0 || slash > 2 || text.size() - slash - 1 > 2) return date;
+  date.first = Value(text.substr(0, slash));
+  date.second = Value(text.substr(slash + 1));
+  date.valid = date.first >= 1 && date.second >= 1 && date.first <= 31 && date.second <= 31 &&
+               (date.first <= 12 || date.second <= 12);
+  return date;
+}
+
 bool IsNumericDate(const Context& context) { return ReadNumericDate(context.name).valid; }
 
 // ---- where a line is from ----
@@ -318,13 +330,19 @@ bool IsBritishTelephoneNumber(const cst_item* first) {
   return digits == 10 || digits == 11;
 }
 
-// Pounds or pence, a British body, a British telephone number or postcode.
+// Pounds or pence, a British body or test, a British telephone number or
+// postcode, a date that only the day first can mean (25/12/2027, Fri 20/12).
 bool IsBritishSign(const cst_item* token) {
   string_view name = Feature(token, "name");
   if (name.find("\xC2\xA3") != string_view::npos || name == "+44" ||
-      IsWordIn(name, {"gbp", "nhs", "hmrc", "dvla", "dwp", "a&e"})) {
+      IsWordIn(name, {"gbp", "nhs", "hmrc", "dvla", "dwp", "a&e", "mot"})) {
     return true;
   }
+  NumericDate date = ReadNumericDate(name);
+  if (!date.valid && item_prev(token) != nullptr && WeekdayOf(Feature(item_prev(token), "name")) != nullptr) {
+    date = ReadShortDate(name);
+  }
+  if (date.valid && !date.yearFirst && date.first > 12) return true;
   string_view amount = name.substr(0, name.size() - 1);
   if (name.size() > 1 && name.back() == 'p' && IsDigit(name[0]) && IsNumber(amount)) return true;
   const cst_item* next = item_next(token);
@@ -451,18 +469,6 @@ void SayWeekdayRange(const Context& context, Words* words) {
   words->Add(WeekdayOf(from));
   words->Add("to");
   words->Add(WeekdayOf(to));
-}
-
-// 3/10, 03/10: a day and a month without a year, as after a day of the week.
-NumericDate ReadShortDate(string_view text) {
-  NumericDate date;
-  size_t slash = text.find('/');
-  if (slash == string_view::npos || slash == 0 || slash > 2 || text.size() - slash - 1 > 2) return date;
-  date.first = Value(text.substr(0, slash));
-  date.second = Value(text.substr(slash + 1));
-  date.valid = date.first >= 1 && date.second >= 1 && date.first <= 31 && date.second <= 31 &&
-               (date.first <= 12 || date.second <= 12);
-  return date;
 }
 
 // Words that put a day of the week after them: on Sat, from Mon, until Thu.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "voices/flite/english_numbers_and_codes.h"
+
 namespace orvtts::english {
 namespace {
 
@@ -66,8 +68,19 @@ bool DescribesNoun(const cst_item* word, const Context& context) {
 struct Money {
   const Currency* currency = nullptr;
   Amount amount;
-  const char* scale = nullptr;  // "million" in £2.5m
-  bool negative = false;        // -$5.00
+  const char* scale = nullptr;    // "million" in £2.5m
+  const char* country = nullptr;  // "australian" in AU$150
+  bool negative = false;          // -$5.00
+};
+
+// AU$150, NZ$20, US$5: the country of the dollar, before its sign.
+struct DollarCountry {
+  const char* written;
+  const char* said;
+};
+const DollarCountry kDollarCountries[] = {
+    {"US", "u s"},      {"AU", "australian"}, {"A", "australian"}, {"NZ", "new zealand"},
+    {"CA", "canadian"}, {"C", "canadian"},    {"HK", "hong kong"}, {"S", "singapore"},
 };
 
 // £1.2 million: the scale word after an amount, which says the currency.
@@ -98,6 +111,14 @@ Money ReadMoney(string_view name, const Currency* rangeCurrency, const CurrencyC
   if (StartsWith(name, "-")) {
     money.negative = true;
     name.remove_prefix(1);
+  }
+  for (const DollarCountry& country : kDollarCountries) {
+    size_t length = std::strlen(country.written);
+    if (StartsWith(name, country.written) && name.substr(length, 1) == "$") {
+      money.country = country.said;
+      name.remove_prefix(length);
+      break;
+    }
   }
   for (const Currency& currency : kCurrencies) {
     if (StartsWith(name, currency.symbol)) {
@@ -188,7 +209,7 @@ MoneyPhrase ReadMoneyPhrase(const Context& context) {
   // below zero, nor before its noun, nor with a scale).
   const Money& money = phrase.from;
   bool alone = !range && phrase.per == nullptr && !money.negative && money.scale == nullptr && !phrase.scaleAfter &&
-               phrase.code == nullptr && !DescribesNoun(context.token, context);
+               phrase.code == nullptr && money.country == nullptr && !DescribesNoun(context.token, context);
   bool small = money.scale == nullptr && Value(money.amount.whole) == 0;
   bool cents = !money.amount.fraction.empty() && Value(money.amount.fraction) != 0;
   phrase.valid = !(alone && money.currency->onlySmall && !small && !cents && context.locale != EnglishLocale::Britain);
@@ -224,6 +245,7 @@ void SayBritishNumber(string_view whole, Words* words) {
 // The currency after an amount, or its scale word: "u s dollars".
 void SayCurrency(const Money& money, const CurrencyCode* code, bool one, Words* words) {
   if (code != nullptr && code->country != nullptr) SayWords(code->country, words);
+  if (money.country != nullptr) SayWords(money.country, words);
   words->Add(one ? money.currency->one : money.currency->many);
 }
 
@@ -321,9 +343,15 @@ bool IsPence(const Context& context) {
   string_view amount = context.name.substr(0, context.name.size() - 1);
   return context.name.size() > 1 && context.name.back() == 'p' && IsDigit(amount[0]) && IsNumber(amount);
 }
+// Pence are British: "one hundred and thirty nine point nine pence".
 void SayPence(const Context& context, Words* words) {
   string_view amount = context.name.substr(0, context.name.size() - 1);
-  SayNumber(amount, words);
+  Amount pence = ReadAmount(amount);
+  SayBritishNumber(pence.whole, words);
+  if (!pence.fraction.empty()) {
+    words->Add("point");
+    words->Digits(pence.fraction);
+  }
   words->Add(IsOne(amount) ? "penny" : "pence");
 }
 
@@ -369,9 +397,10 @@ size_t UnitStart(string_view name) {
 
 bool IsMeasure(const Context& context) {
   if (UnitOf(context.name) != nullptr) {
-    // 12 km; per kWh
+    // 12 km; per kWh; 2½ hrs
     Neighbour before = context.prev();
-    return (IsNumber(before.name) || SameNoCase(before.name, "per")) && context.joinsPrevious();
+    return (IsNumber(before.name) || IsMixedNumber(before.name) || SameNoCase(before.name, "per")) &&
+           context.joinsPrevious();
   }
   size_t start = UnitStart(context.name);
   return start > 0 && start < context.name.size() && UnitOf(context.name.substr(start)) != nullptr &&
@@ -429,6 +458,13 @@ string_view NextDimension(string_view text, size_t* sign) {
   return text.substr(0, end);
 }
 
+// 40, 3m, 2.5m: a number, perhaps with its unit.
+bool IsNumberWithUnit(string_view text) {
+  size_t start = UnitStart(text);
+  return start > 0 && IsNumber(text.substr(0, start)) &&
+         (start == text.size() || UnitOf(text.substr(start)) != nullptr);
+}
+
 // Each part a number, the last perhaps with its unit.
 bool IsDimensions(string_view text) {
   int parts = 0;
@@ -436,11 +472,7 @@ bool IsDimensions(string_view text) {
     size_t sign = 0;
     string_view part = NextDimension(text, &sign);
     ++parts;
-    if (sign == 0) {
-      size_t start = UnitStart(part);
-      return parts >= 2 && start > 0 && IsNumber(part.substr(0, start)) &&
-             (start == part.size() || UnitOf(part.substr(start)) != nullptr);
-    }
+    if (sign == 0) return parts >= 2 && IsNumberWithUnit(part);
     if (!IsNumber(part)) return false;
     text.remove_prefix(part.size() + sign);
   }
@@ -448,9 +480,8 @@ bool IsDimensions(string_view text) {
 
 bool IsDimension(const Context& context) {
   if (IsDimensionSign(context.name)) {
-    Neighbour after = context.next();
-    return IsNumber(context.prev().name) && context.joinsPrevious() && context.joinsNext() &&
-           IsNumber(after.name.substr(0, UnitStart(after.name)));
+    return IsNumberWithUnit(context.prev().name) && context.joinsPrevious() && context.joinsNext() &&
+           IsNumberWithUnit(context.next().name);
   }
   return IsDimensions(context.name);
 }

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "voices/flite/english_letters_and_addresses.h"
-
 namespace orvtts::english {
 namespace {
 
@@ -92,7 +90,7 @@ const Keyword kDigitKeywords[] = {
     {"account", 4}, {"booking", 4},  {"ticket", 4}, {"policy", 4},  {"id", 3},        {"ring", 3},
     {"card", 4},    {"room", 3},     {"voucher", 4}, {"membership", 4}, {"member", 4}, {"customer", 4},
     {"invoice", 4}, {"claim", 4},    {"case", 4},   {"tracking", 4}, {"confirmation", 4}, {"password", 3},
-    {"box", 3},
+    {"box", 3},     {"suite", 3},    {"apt", 3},    {"apartment", 3}, {"reply", 3},
 };
 
 const Keyword* KeywordOf(string_view word) {
@@ -121,14 +119,16 @@ bool IsFirstDigitsAfterKeyword(const Context& context) {
   if (!before.present) return false;
   bool joined = before.punc.empty() || before.punc == "." || before.punc == ":";
   const Keyword* keyword = joined ? KeywordOf(before.name) : nullptr;
-  if (keyword == nullptr && before.punc.empty() && IsLetterCode(before.name) && context.prev(2).punc.empty()) {
+  // flight EZ 118, call NHS 111
+  if (keyword == nullptr && before.punc.empty() && IsCapitals(before.name) && before.name.size() <= 5 &&
+      context.prev(2).punc.empty()) {
     keyword = KeywordOf(context.prev(2).name);
   }
-  // text STOP to 60777, call us on 101
+  // text STOP to 60777, reply STOP to 60123, call us on 101
   if (keyword == nullptr && before.punc.empty() && (SameNoCase(before.name, "to") || SameNoCase(before.name, "on"))) {
     for (int back = 2; back <= 4 && keyword == nullptr; ++back) {
       string_view earlier = context.prev(back).name;
-      if (SameNoCase(earlier, "text") || SameNoCase(earlier, "call") || SameNoCase(earlier, "dial")) {
+      if (IsWordIn(earlier, {"text", "call", "dial", "reply"})) {
         keyword = KeywordOf(earlier);
       }
     }
@@ -370,6 +370,11 @@ const Rule kRules[] = {
 };
 
 }  // namespace
+
+bool IsMixedNumber(string_view text) {
+  size_t start = 0;
+  return FractionAtEnd(text, &start) != nullptr && start > 0 && IsDigits(text.substr(0, start));
+}
 
 std::span<const Rule> NumberAndCodeRules() { return kRules; }
 
