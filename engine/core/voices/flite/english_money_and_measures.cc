@@ -206,7 +206,8 @@ MoneyPhrase ReadMoneyPhrase(const Context& context) {
   phrase.scaleAfter = phrase.per == nullptr && last.scale == nullptr && context.joinsNext() &&
                       IsScaleWord(context.next().name);
   // A dollar amount alone is Flite's, which says it the American way (not
-  // below zero, nor before its noun, nor with a scale).
+  // below zero, nor before its noun, nor with a scale, a country or cents,
+  // which Flite says without "and").
   const Money& money = phrase.from;
   bool alone = !range && phrase.per == nullptr && !money.negative && money.scale == nullptr && !phrase.scaleAfter &&
                phrase.code == nullptr && money.country == nullptr && !DescribesNoun(context.token, context);

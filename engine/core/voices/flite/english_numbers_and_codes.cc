@@ -43,11 +43,17 @@ bool IsZeroLedGroups(const Context& context) {
   return context.name[0] == '0' && IsDigitGroups(context.name, &groups) && groups >= 2;
 }
 
-void SayDigitGroups(const Context& context, Words* words) {
+// Each group digit by digit, or letter by letter: 0061-2290, AB-20417-C.
+void SayGroups(const Context& context, Words* words) {
   string_view text = context.name;
   while (!text.empty()) {
     size_t dash = text.find('-');
-    words->Digits(text.substr(0, dash));
+    string_view group = text.substr(0, dash);
+    if (IsDigits(group)) {
+      words->Digits(group);
+    } else {
+      words->Letters(group);
+    }
     text.remove_prefix(dash == string_view::npos ? text.size() : dash + 1);
   }
 }
@@ -346,27 +352,19 @@ bool IsHyphenatedCode(const Context& context) {
   }
   return letters && digits && (groups >= 3 || longDigits);
 }
-void SayHyphenatedCode(const Context& context, Words* words) {
-  string_view text = context.name;
-  while (!text.empty()) {
-    size_t dash = text.find('-');
-    words->Letters(text.substr(0, dash));
-    text.remove_prefix(dash == string_view::npos ? text.size() : dash + 1);
-  }
-}
 
 const Rule kRules[] = {
     {"TELEPHONE", IsNorthAmericanNumber, SayNorthAmericanNumber},
-    {"TELEPHONE", IsZeroLedGroups, SayDigitGroups},
+    {"TELEPHONE", IsZeroLedGroups, SayGroups},
     {"TELEPHONE", IsCountryCode, SayCountryCode},
-    {"TELEPHONE", IsInZeroLedNumber, SayDigitGroups},
-    {"DIGIT", IsDigitsAfterKeyword, SayDigitGroups},
+    {"TELEPHONE", IsInZeroLedNumber, SayGroups},
+    {"DIGIT", IsDigitsAfterKeyword, SayGroups},
     {"CARDINAL", IsDescendingRange, SayRange},
     {"DECIMAL", IsDottedNumber, SayDottedNumber},
     {"FRACTION", IsFraction, SayFraction},
     {"VERBATIM", IsKeys, SayKeys},
     {"LETTERS", IsCode, SayCode},
-    {"LETTERS", IsHyphenatedCode, SayHyphenatedCode},
+    {"LETTERS", IsHyphenatedCode, SayGroups},
 };
 
 }  // namespace
