@@ -144,7 +144,7 @@ void SayHouseNumber(const Context& context, Words* words) {
 
 // ---- abbreviations ----
 
-enum class Where { Anywhere, BeforeNumber, AfterName, BeforeName };
+enum class Where { Anywhere, BeforeNumber, AfterName, BeforeName, BeforePlace, BeforeDate };
 
 struct Abbreviation {
   const char* written;  // lower case, without its final period
@@ -155,12 +155,17 @@ struct Abbreviation {
 };
 const Abbreviation kAbbreviations[] = {
     {"no", "number", Where::BeforeNumber, false, true},
+    {"nos", "numbers", Where::BeforeNumber, false, true},
+    {"ref", "reference", Where::BeforeNumber, true, true},
+    {"reg", "registration", Where::BeforeNumber, true, true},
+    {"w/c", "week commencing", Where::BeforeDate, false, true},
     {"approx", "approximately", Where::Anywhere, false, true},
     {"ext", "extension", Where::Anywhere, false, true},
     {"ltd", "limited", Where::Anywhere, false, false},
     {"dept", "department", Where::Anywhere, false, true},
     {"e.g", "for example", Where::Anywhere, false, true},
     {"i.e", "that is", Where::Anywhere, false, true},
+    {"co", "county", Where::BeforePlace, true, true},  // in Co. Kildare; Smith & Co. is a company
     {"co", "company", Where::AfterName, true, false},
     {"jr", "junior", Where::AfterName, false, false},
     {"rd", "road", Where::AfterName, false, false},
@@ -183,29 +188,64 @@ bool IsOrdinal(string_view word) {
   return IsDigits(word.substr(0, word.size() - 2)) && IsWordIn(suffix, {"st", "nd", "rd", "th"});
 }
 
+// No. 5, policy no. HX-4471-02, item no. 402-118: a number or a code with
+// a digit in it.
+bool IsNumberOrCode(string_view word) {
+  bool digit = false;
+  for (char c : word) {
+    if (IsDigit(c)) {
+      digit = true;
+    } else if (!IsLetter(c) && c != '-' && c != '/') {
+      return false;
+    }
+  }
+  return digit;
+}
+
+bool Fits(const Abbreviation& abbreviation, const Context& context) {
+  bool period = context.punc == "." || (context.punc == ":" && abbreviation.where == Where::Anywhere);
+  if (abbreviation.needsPeriod && !period) return false;
+  Neighbour before = context.prev(), after = context.next();
+  switch (abbreviation.where) {
+    case Where::Anywhere: return true;
+    case Where::BeforeNumber:
+      return after.present && (period || IsCapitalised(context.name)) &&
+             (IsDigits(after.name) || (period && IsNumberOrCode(after.name)));
+    case Where::AfterName:
+      return before.present && (IsCapitalised(before.name) || before.name == "&" || IsOrdinal(before.name)) &&
+             IsCapitalised(context.name);
+    case Where::BeforeName:
+      return after.present && IsCapitalised(after.name) && IsLetters(after.name) && IsCapitalised(context.name);
+    case Where::BeforePlace:
+      if (before.present && before.punc.empty() && (IsCapitalised(before.name) || before.name == "&")) return false;
+      return after.present && IsCapitalised(after.name) && IsLetters(after.name) && IsCapitalised(context.name);
+    case Where::BeforeDate:  // w/c 17 March, w/c Monday
+      return after.present && ((IsDigit(after.name[0]) && after.name.size() <= 4) ||
+                               (IsCapitalised(after.name) && IsLetters(after.name)));
+  }
+  return false;
+}
+
 const Abbreviation* AbbreviationOf(const Context& context) {
   for (const Abbreviation& abbreviation : kAbbreviations) {
-    if (!SameNoCase(context.name, abbreviation.written)) continue;
-    bool period = context.punc == "." || (context.punc == ":" && abbreviation.where == Where::Anywhere);
-    if (abbreviation.needsPeriod && !period) return nullptr;
-    Neighbour before = context.prev(), after = context.next();
-    switch (abbreviation.where) {
-      case Where::Anywhere: return &abbreviation;
-      case Where::BeforeNumber:
-        return after.present && (period || IsCapitalised(context.name)) && IsDigits(after.name) ? &abbreviation : nullptr;
-      case Where::AfterName:
-        return before.present && (IsCapitalised(before.name) || before.name == "&" || IsOrdinal(before.name)) &&
-                       IsCapitalised(context.name)
-                   ? &abbreviation
-                   : nullptr;
-      case Where::BeforeName:
-        return after.present && IsCapitalised(after.name) && IsLetters(after.name) && IsCapitalised(context.name)
-                   ? &abbreviation
-                   : nullptr;
-    }
+    if (SameNoCase(context.name, abbreviation.written) && Fits(abbreviation, context)) return &abbreviation;
   }
   return nullptr;
 }
+
+}  // namespace
+
+bool NamesTheCodeAfter(string_view word, string_view punc, string_view next) {
+  if (punc != ".") return false;
+  for (const Abbreviation& abbreviation : kAbbreviations) {
+    if (abbreviation.where == Where::BeforeNumber && SameNoCase(word, abbreviation.written)) {
+      return IsNumberOrCode(next);
+    }
+  }
+  return false;
+}
+
+namespace {
 
 bool IsAbbreviation(const Context& context) { return AbbreviationOf(context) != nullptr; }
 void SayAbbreviation(const Context& context, Words* words) {

@@ -13,6 +13,11 @@ namespace orvtts::english {
 // Its rules, in the order the tagger tries them.
 std::span<const Rule> LetterAndAddressRules();
 
+// Whether a period after word is no sentence end since the next token is
+// the number or code it abbreviates the name of: "Policy no. HX-4471-02",
+// "reg. AB12 CDE".
+bool NamesTheCodeAfter(string_view word, string_view punc, string_view next);
+
 }  // namespace orvtts::english
 
 #endif

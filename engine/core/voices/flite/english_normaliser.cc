@@ -65,6 +65,18 @@ cst_val* NormalisedTokenWords(cst_item* token) {
   return us_tokentowords(token);
 }
 
+// Flite ends a sentence at a period before a capital; "Policy no. HX-4471-02"
+// goes on.
+int BreaksSentence(cst_tokenstream* tokens, const char* token, cst_relation* sentence) {
+  const cst_item* last = relation_tail(sentence);
+  bool blankLine = std::strchr(tokens->whitespace, '\n') != nullptr;
+  if (last != nullptr && !blankLine &&
+      english::NamesTheCodeAfter(Feature(last, "name"), Feature(last, "punc"), token)) {
+    return FALSE;
+  }
+  return default_utt_break(tokens, token, sentence);
+}
+
 const char* LocaleName(EnglishLocale locale) { return locale == EnglishLocale::Britain ? "en-gb" : "en-us"; }
 
 }  // namespace
@@ -72,6 +84,7 @@ const char* LocaleName(EnglishLocale locale) { return locale == EnglishLocale::B
 void UseEnglishNormaliser(cst_voice* voice, EnglishLocale locale) {
   feat_set(voice->features, "tokentowords_func", itemfunc_val(NormalisedTokenWords));
   feat_set_string(voice->features, kLocaleFeature, LocaleName(locale));
+  feat_set(voice->features, "utt_break", breakfunc_val(BreaksSentence));
 }
 
 const char* SemioticClassOf(cst_item* token) {

@@ -76,14 +76,56 @@ void SayCountryCode(const Context& context, Words* words) {
 bool IsInZeroLedNumber(const Context& context) {
   if (!IsDigits(context.name) || context.name.size() > 5) return false;
   const cst_item* earlier = item_prev(context.token);
-  for (int i = 0; earlier != nullptr && i < 6; ++i, earlier = item_prev(earlier)) {
+  string_view later = context.name;
+  for (int i = 0; earlier != nullptr && i < 6; ++i, later = Feature(earlier, "name"), earlier = item_prev(earlier)) {
     string_view name = Feature(earlier, "name");
     if (!Feature(earlier, "punc").empty()) return false;
     if (IsCallingCode(name)) return true;
     if (!IsDigits(name) || name.size() > 5) return false;
     if (i < 4 && name.size() >= 3 && name[0] == '0') return true;
+    // 01 234 5678: a two-digit area code, then a longer group
+    if (i < 4 && name.size() == 2 && name[0] == '0' && name[1] != '0' && later.size() >= 3) return true;
   }
   return false;
+}
+
+// 1800 20 30 40, 1800 123 456: a freephone number; "one eight hundred",
+// as 1-800 is, then its groups as written: pairs as numbers, longer groups
+// digit by digit.
+bool IsFreephoneGroups(const Context& context, int first) {
+  int digits = 0, groups = 0;
+  for (int ahead = first;; ++ahead) {
+    Neighbour group = At(context.token, ahead);
+    if (!group.present || !IsDigits(group.name) || group.name.size() < 2 || group.name.size() > 4) break;
+    digits += static_cast<int>(group.name.size());
+    ++groups;
+    if (!group.punc.empty()) break;
+  }
+  return groups >= 2 && digits >= 6 && digits <= 7;
+}
+bool IsFreephonePrefix(const Context& context) {
+  return context.name == "1800" && context.joinsNext() && IsFreephoneGroups(context, 1);
+}
+void SayFreephonePrefix(const Context&, Words* words) {
+  words->Digits("1");
+  words->Number("800");
+}
+bool IsInFreephoneNumber(const Context& context) {
+  if (!IsDigits(context.name) || context.name.size() < 2 || context.name.size() > 4) return false;
+  for (int back = 1; back <= 4; ++back) {
+    Neighbour earlier = context.prev(back);
+    if (!earlier.present || !earlier.punc.empty()) return false;
+    if (earlier.name == "1800") return IsFreephoneGroups(context, 1 - back);
+    if (!IsDigits(earlier.name)) return false;
+  }
+  return false;
+}
+void SayFreephoneGroup(const Context& context, Words* words) {
+  if (context.name.size() == 2) {
+    words->TwoDigits(context.name);
+  } else {
+    words->Digits(context.name);
+  }
 }
 
 struct Keyword {
@@ -183,6 +225,39 @@ void SayNorthAmericanNumber(const Context& context, Words* words) {
   }
   words->Digits(context.name.substr(6, 3));
   words->Digits(context.name.substr(10, 4));
+}
+
+// 24/01873/FUL, 2024/0117: a planning or case reference, its parts parted
+// by "slash"; a part of three digits or more, so that dates, 24/7 and
+// 1/2 are no codes.
+bool IsSlashedCode(const Context& context) {
+  string_view text = context.name;
+  int parts = 0;
+  bool longDigits = false;
+  while (!text.empty()) {
+    size_t slash = text.find('/');
+    string_view part = text.substr(0, slash);
+    if (part.empty() || part.size() > 8 || (!IsDigits(part) && !IsCapitals(part))) return false;
+    longDigits = longDigits || (IsDigits(part) && part.size() >= 3 && !(part.size() == 4 && part[0] != '0'));
+    ++parts;
+    text.remove_prefix(slash == string_view::npos ? text.size() : slash + 1);
+    if (slash != string_view::npos && text.empty()) return false;
+  }
+  return parts >= 2 && longDigits;
+}
+void SaySlashedCode(const Context& context, Words* words) {
+  string_view text = context.name;
+  for (bool first = true; !text.empty(); first = false) {
+    size_t slash = text.find('/');
+    string_view part = text.substr(0, slash);
+    if (!first) words->Add("slash");
+    if (IsDigits(part)) {
+      words->Digits(part);
+    } else {
+      words->Letters(part);
+    }
+    text.remove_prefix(slash == string_view::npos ? text.size() : slash + 1);
+  }
 }
 
 // ---- DECIMAL ----
@@ -355,6 +430,8 @@ bool IsHyphenatedCode(const Context& context) {
 
 const Rule kRules[] = {
     {"TELEPHONE", IsNorthAmericanNumber, SayNorthAmericanNumber},
+    {"TELEPHONE", IsFreephonePrefix, SayFreephonePrefix},
+    {"TELEPHONE", IsInFreephoneNumber, SayFreephoneGroup},
     {"TELEPHONE", IsZeroLedGroups, SayGroups},
     {"TELEPHONE", IsCountryCode, SayCountryCode},
     {"TELEPHONE", IsInZeroLedNumber, SayGroups},
@@ -364,6 +441,7 @@ const Rule kRules[] = {
     {"FRACTION", IsFraction, SayFraction},
     {"VERBATIM", IsKeys, SayKeys},
     {"LETTERS", IsCode, SayCode},
+    {"LETTERS", IsSlashedCode, SaySlashedCode},
     {"LETTERS", IsHyphenatedCode, SayGroups},
 };
 
