@@ -59,16 +59,35 @@ Clock ReadClock(string_view text) {
   return MakeClock(text.substr(0, colon), text.substr(colon + 1));
 }
 
+// 22:00 to 02:00: an end past midnight keeps the twenty-four-hour clock of
+// its start, "oh two hundred", not "two".
+bool IsEarlyHourAfterLateStart(const Context& context, const Clock& clock) {
+  if (clock.hour.size() != 2 || clock.hour[0] != '0') return false;
+  if (!IsWordIn(context.prev().name, {"to", "until", "till", "and", "-"})) return false;
+  Clock start = ReadClock(context.prev(2).name);
+  return start.valid && Value(start.hour) >= 13;
+}
+
 bool IsTwentyFourHourTime(const Context& context) {
   Clock clock = ReadClock(context.name);
   if (!clock.valid) return false;
   int hour = Value(clock.hour);
-  return hour == 0 || (hour >= 13 && clock.minute == "00");
+  return hour == 0 || (hour >= 13 && clock.minute == "00") || IsEarlyHourAfterLateStart(context, clock);
 }
 
 void SayTwentyFourHourTime(const Context& context, Words* words) {
   Clock clock = ReadClock(context.name);
   int hour = Value(clock.hour);
+  if (hour != 0 && clock.hour[0] == '0') {
+    words->Add("oh");
+    words->Digits(clock.hour.substr(1));
+    if (clock.minute == "00") {
+      words->Add("hundred");
+    } else {
+      words->TwoDigits(clock.minute);
+    }
+    return;
+  }
   if (hour != 0 && hour != 24) {
     words->Number(clock.hour);
     words->Add("hundred");
@@ -90,12 +109,9 @@ struct HourOfDay {
   string_view half;  // "am", "pm"
   bool valid = false;
 };
-HourOfDay ReadHourOfDay(string_view text) {
+// "9", "9:30", "11.30": an hour of the twelve-hour clock before its am or pm.
+HourOfDay ReadHourAndMinute(string_view text) {
   HourOfDay at;
-  if (text.size() < 3) return at;
-  at.half = text.substr(text.size() - 2);
-  if (!SameNoCase(at.half, "am") && !SameNoCase(at.half, "pm")) return at;
-  text.remove_suffix(2);
   size_t separator = text.find_first_of(":.");
   at.hour = text.substr(0, separator);
   if (separator != string_view::npos) at.minute = text.substr(separator + 1);
@@ -104,22 +120,37 @@ HourOfDay ReadHourOfDay(string_view text) {
              (separator == string_view::npos || (at.minute.size() == 2 && Value(at.minute) < 60));
   return at;
 }
+HourOfDay ReadHourOfDay(string_view text) {
+  if (text.size() < 3) return HourOfDay{};
+  string_view half = text.substr(text.size() - 2);
+  if (!SameNoCase(half, "am") && !SameNoCase(half, "pm")) return HourOfDay{};
+  HourOfDay at = ReadHourAndMinute(text.substr(0, text.size() - 2));
+  at.half = half;
+  return at;
+}
+
+// 6-8pm, 1:10-1:40pm, 9-11.30am: the start shares the end's am or pm.
+HourOfDay ReadStartOfHours(string_view text) {
+  HourOfDay at = ReadHourOfDay(text);
+  return at.valid ? at : ReadHourAndMinute(text);
+}
 
 bool IsHourRange(const Context& context) {
   string_view from, to;
-  return SplitRange(context.name, &from, &to) && ReadHourOfDay(from).valid && ReadHourOfDay(to).valid;
+  if (!SplitRange(context.name, &from, &to)) return false;
+  return ReadHourOfDay(to).valid && ReadStartOfHours(from).valid;
 }
 
 void SayHourOfDay(const HourOfDay& at, Words* words) {
   words->Number(at.hour);
   if (!at.minute.empty() && at.minute != "00") words->TwoDigits(at.minute);
-  words->Letters(at.half);
+  if (!at.half.empty()) words->Letters(at.half);
 }
 
 void SayHourRange(const Context& context, Words* words) {
   string_view from, to;
   SplitRange(context.name, &from, &to);
-  SayHourOfDay(ReadHourOfDay(from), words);
+  SayHourOfDay(ReadStartOfHours(from), words);
   words->Add("to");
   SayHourOfDay(ReadHourOfDay(to), words);
 }
@@ -193,6 +224,39 @@ void SayClockRange(const Context& context, Words* words) {
   SayTwelveHourClock(range.to, words);
 }
 
+// from 8.15 to 4.00, between 9.30 and 11.00: British dotted times, only as
+// both ends of a span, so that 1.2m and 8.5% stay decimals. The round hour
+// is "four", as 9:00-5:00 is "nine to five".
+Clock ReadDottedClock(string_view text) {
+  size_t dot = text.find('.');
+  if (dot == string_view::npos || dot == 0 || dot > 2) return Clock{};
+  Clock clock = MakeClock(text.substr(0, dot), text.substr(dot + 1));
+  int hour = Value(clock.hour);
+  clock.valid = clock.valid && hour >= 1 && hour <= 12;
+  return clock;
+}
+
+bool IsQuantityWord(string_view word) {
+  return IsWordIn(word, {"per", "percent", "%", "times", "points", "point", "mm", "cm", "m", "km", "metres", "meters",
+                         "miles", "kg", "g", "litres", "liters", "ml", "l", "pounds", "dollars", "euros", "pence",
+                         "cents", "degrees", "hours", "minutes", "seconds", "inches", "feet", "stone", "lb", "lbs"});
+}
+
+// start: the span's first time, the token itself or two tokens back.
+bool IsDottedSpan(const Context& context, int start) {
+  Neighbour opener = At(context.token, start - 1), from = At(context.token, start), link = At(context.token, start + 1),
+            to = At(context.token, start + 2), after = At(context.token, start + 3);
+  return IsWordIn(opener.name, {"from", "between"}) && opener.punc.empty() && from.punc.empty() &&
+         IsWordIn(link.name, {"to", "and", "until", "till"}) && link.punc.empty() && ReadDottedClock(from.name).valid &&
+         ReadDottedClock(to.name).valid && !(to.punc.empty() && after.present && IsQuantityWord(after.name));
+}
+
+bool IsDottedTime(const Context& context) {
+  if (!ReadDottedClock(context.name).valid) return false;
+  return IsDottedSpan(context, 0) || IsDottedSpan(context, -2);
+}
+void SayDottedTime(const Context& context, Words* words) { SayClock(ReadDottedClock(context.name), words); }
+
 // 24/7: round the clock.
 bool IsRoundTheClock(const Context& context) { return context.name == "24/7"; }
 void SayRoundTheClock(const Context&, Words* words) { SayWords("twenty four seven", words); }
@@ -201,11 +265,65 @@ void SayRoundTheClock(const Context&, Words* words) { SayWords("twenty four seve
 bool IsTimeOfDay(string_view text) {
   string_view from, to;
   return ReadClock(text).valid || ReadHourOfDay(text).valid || ReadClockRange(text).valid ||
-         (SplitRange(text, &from, &to) && ReadHourOfDay(from).valid && ReadHourOfDay(to).valid) ||
+         (SplitRange(text, &from, &to) && ReadStartOfHours(from).valid && ReadHourOfDay(to).valid) ||
          SameNoCase(text, "noon") || SameNoCase(text, "midnight");
 }
 
 // ---- DATE ----
+
+// the 1990s, the 70s, over-70s, mid-90s: decades and ages, the last word
+// in the plural; 100s and 1000s are hundreds and thousands.
+struct Decade {
+  string_view before;  // "over" of over-70s
+  string_view digits;
+  bool valid = false;
+};
+Decade ReadDecade(string_view text) {
+  Decade decade;
+  size_t dash = text.find('-');
+  if (dash != string_view::npos) {
+    decade.before = text.substr(0, dash);
+    if (!IsLetters(decade.before)) return decade;
+    text.remove_prefix(dash + 1);
+  }
+  if (text.size() < 3 || text.back() != 's') return decade;
+  decade.digits = text.substr(0, text.size() - 1);
+  int value = Value(decade.digits);
+  if (decade.digits == "100" || decade.digits == "1000") {
+    decade.valid = true;
+    return decade;
+  }
+  bool tens = decade.digits.size() == 2 && value >= 10;
+  bool years = decade.digits.size() == 4 && value >= 1100 && value <= 2090;
+  decade.valid = IsDigits(decade.digits) && decade.digits.back() == '0' && (tens || years);
+  return decade;
+}
+bool IsDecade(const Context& context) { return ReadDecade(context.name).valid; }
+void SayDecade(const Context& context, Words* words) {
+  static const char* const kTens[] = {"tens", "twenties", "thirties", "forties", "fifties",
+                                      "sixties", "seventies", "eighties", "nineties"};
+  Decade decade = ReadDecade(context.name);
+  if (!decade.before.empty()) words->Add(decade.before);
+  if (decade.digits == "100" || decade.digits == "1000") {
+    words->Add(decade.digits == "100" ? "hundreds" : "thousands");
+    return;
+  }
+  string_view tens = decade.digits.substr(decade.digits.size() - 2);
+  if (decade.digits.size() == 4) {
+    if (Value(decade.digits) % 1000 == 0) {
+      words->Number(decade.digits.substr(0, 1));
+      words->Add("thousands");
+      return;
+    }
+    words->Number(decade.digits.substr(0, 2));
+    if (tens == "00") {
+      words->Add("hundreds");
+      return;
+    }
+  }
+  words->Add(kTens[Value(tens) / 10 - 1]);
+}
+
 
 bool IsYear(string_view text) { return text.size() == 4 && IsDigits(text) && text[0] != '0'; }
 
@@ -526,6 +644,7 @@ const Rule kRules[] = {
     {"TIME", IsHourRange, SayHourRange},
     {"TIME", IsClockRange, SayClockRange},
     {"TIME", IsRoundTheClock, SayRoundTheClock},
+    {"TIME", IsDottedTime, SayDottedTime},
     {"DATE", IsNumericDate, SayNumericDate},
     {"DATE", IsDayBeforeMonth, SayDayBeforeMonth},
     {"DATE", IsDayAfterMonth, SayDayAfterMonth},
@@ -534,6 +653,7 @@ const Rule kRules[] = {
     {"DATE", IsWeekdayAbbreviation, SayWeekday},
     {"DATE", IsShortDate, SayShortDate},
     {"DATE", IsYearSpan, SayYearSpan},
+    {"DATE", IsDecade, SayDecade},
 };
 
 }  // namespace

@@ -26,6 +26,7 @@ const Unit kUnits[] = {
     {"min", "minute", "minutes"},        {"mins", "minutes", "minutes"},   {"hr", "hour", "hours"},
     {"hrs", "hours", "hours"},           {"sec", "second", "seconds"},     {"secs", "seconds", "seconds"},
     {"ms", "millisecond", "milliseconds"}, {"ft", "foot", "feet"},         {"yd", "yard", "yards"},
+    {"psi", "p s i", "p s i"},           {"rpm", "r p m", "r p m"},  // said as letters
 };
 const Unit* UnitOf(string_view written) {
   for (const Unit& unit : kUnits) {
