@@ -403,6 +403,36 @@ void SayCode(const Context& context, Words* words) {
   }
 }
 
+// QQ 12 34 56 C: pairs of digits after one to three capitals, three pairs
+// at least (a National Insurance number), each digit said.
+bool IsDigitPair(const Neighbour& group) { return group.present && group.name.size() == 2 && IsDigits(group.name); }
+bool IsPairInSpacedCode(const Context& context) {
+  if (context.name.size() != 2 || !IsDigits(context.name)) return false;
+  int back = 1;
+  for (; IsDigitPair(context.prev(back)) && context.prev(back).punc.empty(); ++back) {
+  }
+  Neighbour letters = context.prev(back);
+  if (!letters.present || !letters.punc.empty() || !IsCapitals(letters.name) || letters.name.size() > 3) return false;
+  int pairs = back;
+  for (int ahead = 0; pairs < 3 && context.next(ahead).punc.empty() && IsDigitPair(context.next(ahead + 1)); ++ahead) {
+    ++pairs;
+  }
+  return pairs >= 3;
+}
+void SayDigits(const Context& context, Words* words) { words->Digits(context.name); }
+
+// grades K-5, K-12: "k to five".
+bool IsGradeRange(const Context& context) {
+  string_view name = context.name;
+  return name.size() >= 3 && name.size() <= 4 && StartsWith(name, "K-") && IsDigits(name.substr(2)) &&
+         Value(name.substr(2)) <= 12 && IsWordIn(context.prev().name, {"grade", "grades"});
+}
+void SayGradeRange(const Context& context, Words* words) {
+  words->Letters("k");
+  words->Add("to");
+  words->Number(context.name.substr(2));
+}
+
 // AB-20417-C, X-1234: groups of one to three capitals and of digits, each
 // letter and digit said one by one. Two groups only with four digits or
 // more, so that F-16 and M-25 keep their numbers.
@@ -441,6 +471,8 @@ const Rule kRules[] = {
     {"FRACTION", IsFraction, SayFraction},
     {"VERBATIM", IsKeys, SayKeys},
     {"LETTERS", IsCode, SayCode},
+    {"DIGIT", IsPairInSpacedCode, SayDigits},
+    {"CARDINAL", IsGradeRange, SayGradeRange},
     {"LETTERS", IsSlashedCode, SaySlashedCode},
     {"LETTERS", IsHyphenatedCode, SayGroups},
 };

@@ -114,6 +114,8 @@ const ReadingCase kAmerican[] = {
     {"LETTERS", "AB-20417-C, X-1234, A-1-B, 1Z999AA10123456784",
      "_a b two zero four one seven c x one two three four _a one b one z nine nine nine _a _a one zero one two three four five six seven eight four"},
     {"", "F-16, M-25, COVID-19", "f sixteen m twenty five covid nineteen"},
+    {"LETTERS DIGIT", "for example QQ 12 34 56 C, or AB 12 34 56", "for example q q one two three four five six c or _a b one two three four five six"},
+    {"CARDINAL", "grades K–5, grade K-12", "grades k to five grade k to twelve"},
     {"DIGIT", "ZIP code 90210", "zip code nine zero two one zero"},
     {"ELECTRONIC", "sales@example.org", "sales at example dot org"},
     {"ELECTRONIC", "www.example.org/help", "w w w dot example dot org slash help"},
