@@ -271,6 +271,29 @@ Status PublishingFile::Create(PublishingDirectory directory, const std::string& 
   return Status::Ok();
 }
 
+bool PublishingFile::CreateUnnamed(PublishingDirectory directory, std::unique_ptr<PublishingFile>* file) {
+  const int fd = OpenUnnamed(directory.fd());
+  if (fd < 0) return false;
+  *file = std::make_unique<PublishingFile>(Key(), std::move(directory), std::string(), OnExisting::Refuse,
+                                           std::string(), TemporaryFileCleanup(), fd);
+  return true;
+}
+
+bool PublishingFile::FlushToDisk() {
+  if (!contents_.Flush()) {
+    errno = contents_.error();
+    return false;
+  }
+  onDisk_ = !DurablePublishing() || SyncData(contents_.fd());
+  return onDisk_;
+}
+
+void PublishingFile::Name(const std::string& path, OnExisting onExisting) {
+  path_ = path;
+  name_ = SplitPath(path).name;
+  onExisting_ = onExisting;
+}
+
 void PublishingFile::Abandon() {
   contents_.Close();
   if (!temporaryName_.empty()) ::unlinkat(directory_.fd(), temporaryName_.c_str(), 0);
@@ -280,7 +303,7 @@ void PublishingFile::Abandon() {
 
 Status PublishingFile::Publish() {
   if (!contents_.Flush()) return FileWriteFailure(path_, contents_.error());
-  if (DurablePublishing() && !SyncData(contents_.fd())) return FileWriteFailure(path_, errno);
+  if (!onDisk_ && DurablePublishing() && !SyncData(contents_.fd())) return FileWriteFailure(path_, errno);
   return temporaryName_.empty() ? PublishUnnamed() : PublishNamed();
 }
 
@@ -345,8 +368,12 @@ Status PublishingFile::PublishUnnamed() {
   return RefusesReplacing(error) ? ReplaceFailure(path_, error) : PublishFailure(path_, error);
 }
 
-
 int PublishingDirectory::fd() const { return held_ != nullptr ? held_->fd : -1; }
+
+bool PublishingDirectory::SameAs(const PublishingDirectory& other) const {
+  return held_ != nullptr && other.held_ != nullptr && held_->device == other.held_->device &&
+         held_->inode == other.held_->inode;
+}
 
 Status PublishingDirectory::Open(const std::string& directory, Use use, PublishingDirectory* opened) {
   std::shared_ptr<const Held> last;

@@ -1,7 +1,9 @@
 #include "synthesis/synthesis_pool.h"
 
+#include <dirent.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -79,9 +81,22 @@ struct PoolState {
     piece->resampled = ResampledStart();
   }
 
+  // A message's file written ahead or held no more. Called with mutex held.
+  void FileAheadGone() {
+    --filesAhead;
+    if (!toWrite.empty()) roomAhead.notify_one();
+  }
+  // Whether a worker may write the first message waiting for room ahead.
+  // Called with mutex held.
+  bool MayWriteAhead() const { return !toWrite.empty() && filesAhead < maxFilesAhead; }
+  // A worker's step once every piece of message is synthesized: writes its
+  // file ahead, or leaves it for the next room. Called with mutex held.
+  void Synthesized(const std::shared_ptr<SpokenMessage>& message, std::unique_lock<std::mutex>* lock);
+  void WriteAhead(SpokenMessage* message, std::unique_lock<std::mutex>* lock);
+
   // A worker's loop: prepares every voice in voices as it is added, then
-  // synthesizes the tasks; ends when stopping, or retires when it cannot
-  // get a voice ready or memory for a piece.
+  // writes files ahead and synthesizes the tasks; ends when stopping, or
+  // retires when it cannot get a voice ready or memory for a piece.
   void Work();
   bool PrepareInThisThread(const BackendVoice& voice, bool first, std::unique_lock<std::mutex>* lock);
   void Retire();
@@ -96,6 +111,12 @@ struct PoolState {
   bool workerWantsRoom = false;  // a worker waits for the next room change
   size_t budgetBytes;  // lowered when the pool starts under an address space limit
   bool stopping = false;
+
+  // Files written ahead (Writing or Ready) and the most there may be; the
+  // messages synthesized whole that wait for room to be written, in order.
+  int filesAhead = 0;
+  int maxFilesAhead = 0;
+  std::deque<std::weak_ptr<SpokenMessage>> toWrite;
 
   // The voices every worker prepares, in the order the writer added them,
   // and how many workers prepared each; workers still taking tasks.
@@ -144,6 +165,22 @@ Status RenderInWorker(const BackendVoice& voice, const MessagePiece& piece, int 
   });
 }
 
+// Descriptors the process may still open: RLIMIT_NOFILE less those open.
+long FreeDescriptors() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  const long most = limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > 1L << 20 ? 1L << 20
+                                                                                  : static_cast<long>(limit.rlim_cur);
+  DIR* open = ::opendir("/proc/self/fd");
+  if (open == nullptr) return 0;
+  long used = -1;  // the listing's own descriptor
+  while (const struct dirent* entry = ::readdir(open)) {
+    if (entry->d_name[0] != '.') ++used;
+  }
+  ::closedir(open);
+  return most - used;
+}
+
 bool ParseThreads(const char* text, int* threads) {
   if (text == nullptr || *text < '1' || *text > '9') return false;
   char* end = nullptr;
@@ -175,6 +212,45 @@ size_t UpperEstimateBytes(const MessagePiece& piece, int sampleRate) {
   return samples * sizeof(int16_t);
 }
 
+int MaxFilesAhead(int workers, long room) {
+  const long most = std::min(2L * workers, room / 8);
+  return most > 0 ? static_cast<int>(most) : 0;
+}
+
+void PoolState::Synthesized(const std::shared_ptr<SpokenMessage>& message, std::unique_lock<std::mutex>* lock) {
+  if (!message->SynthesizedWhole()) {
+    message->ahead_ = SpokenMessage::AheadState::None;  // the read meets the failure itself
+  } else if (filesAhead < maxFilesAhead) {
+    WriteAhead(message.get(), lock);
+  } else {
+    toWrite.push_back(message);
+  }
+}
+
+void PoolState::WriteAhead(SpokenMessage* message, std::unique_lock<std::mutex>* lock) {
+  message->ahead_ = SpokenMessage::AheadState::Writing;
+  ++filesAhead;
+  lock->unlock();
+  std::unique_ptr<FileAhead> file;
+  {
+    FaultScope faultsStopHere(&message->fileAhead_);
+    GuardedCall([&] {
+      file = WriteFileAhead(*message->target_, [&](AudioOutput* output) { return message->WriteSynthesized(output); });
+      return Status::Ok();
+    });
+  }
+  NoteSynthesisProgress();
+  lock->lock();
+  if (file != nullptr) {
+    message->fileAhead_ = std::move(file);
+    message->ahead_ = SpokenMessage::AheadState::Ready;
+  } else {
+    message->ahead_ = SpokenMessage::AheadState::None;
+    FileAheadGone();
+  }
+  pieceDone.notify_all();
+}
+
 bool PoolState::PrepareInThisThread(const BackendVoice& voice, bool first, std::unique_lock<std::mutex>* lock) {
   preparing = true;
   lock->unlock();
@@ -197,12 +273,20 @@ void PoolState::Work() {
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
     const auto mayPrepare = [&] { return prepared < voices.size() && !(limited && preparing); };
-    roomAhead.wait(lock, [&] { return stopping || mayPrepare() || !tasks.empty(); });
+    roomAhead.wait(lock, [&] { return stopping || mayPrepare() || MayWriteAhead() || !tasks.empty(); });
     if (stopping) return;
     if (mayPrepare()) {
       if (!PrepareInThisThread(*voices[prepared], prepared == 0, &lock)) return Retire();
       ++preparedBy[prepared++];
       workersPrepared.notify_all();
+      continue;
+    }
+    if (MayWriteAhead()) {
+      // The reads need the files in order: writing them comes first.
+      std::shared_ptr<SpokenMessage> message = toWrite.front().lock();
+      toWrite.pop_front();
+      if (message != nullptr && message->ahead_ == SpokenMessage::AheadState::Planned) WriteAhead(message.get(), &lock);
+      DropUnlocked(&message, &lock);
       continue;
     }
     const Task task = tasks.front();
@@ -223,7 +307,7 @@ void PoolState::Work() {
       const uint64_t seen = roomChanges;
       DropUnlocked(&message, &lock);
       workerWantsRoom = true;
-      roomAhead.wait(lock, [&] { return stopping || roomChanges != seen || mayPrepare(); });
+      roomAhead.wait(lock, [&] { return stopping || roomChanges != seen || mayPrepare() || MayWriteAhead(); });
       continue;
     }
     tasks.pop_front();
@@ -254,14 +338,22 @@ void PoolState::Work() {
     // The writer speaks the piece again, as one thread would have; this
     // thread stops taking what it may not get.
     const bool outOfMemory = piece->status.code() == ErrorCode::NoMemory;
+    if (message->ahead_ == SpokenMessage::AheadState::Planned && message->AllPiecesDone()) {
+      Synthesized(message, &lock);
+    }
     DropUnlocked(&message, &lock);
     if (outOfMemory) return Retire();
   }
 }
 
 SpokenMessage::SpokenMessage(std::shared_ptr<PoolState> pool, const BackendVoice& voice, std::string text,
-                             ReadStyle style, int resampleRate)
-    : pool_(std::move(pool)), voice_(&voice), text_(std::move(text)), style_(style), resampleRate_(resampleRate) {
+                             ReadStyle style, int resampleRate, std::shared_ptr<const FileTarget> target)
+    : pool_(std::move(pool)),
+      voice_(&voice),
+      text_(std::move(text)),
+      style_(style),
+      resampleRate_(resampleRate),
+      target_(std::move(target)) {
   std::vector<MessagePiece> pieces;
   reading_ = ReadMessagePieces(voice, text_, style_, &pieces);
   for (MessagePiece& words : pieces) {
@@ -284,10 +376,42 @@ std::vector<const BackendVoice*> SpokenMessage::VoicesAhead() const {
 }
 
 SpokenMessage::~SpokenMessage() {
+  std::unique_ptr<FileAhead> dropped;  // closed once the lock is given back
   std::lock_guard<std::mutex> lock(pool_->mutex);
   for (Piece& piece : pieces_) {
     if (piece.state == PieceState::Done) pool_->Release(&piece);
   }
+  if (fileAhead_ != nullptr) {
+    dropped = std::move(fileAhead_);
+    pool_->FileAheadGone();
+  }
+}
+
+bool SpokenMessage::AllPiecesDone() const {
+  return std::all_of(pieces_.begin(), pieces_.end(), [](const Piece& piece) { return piece.state == PieceState::Done; });
+}
+
+bool SpokenMessage::SynthesizedWhole() const {
+  return std::all_of(pieces_.begin(), pieces_.end(),
+                     [](const Piece& piece) { return piece.state == PieceState::Done && piece.status.ok(); });
+}
+
+// Only the worker writing ahead touches the pieces meanwhile: the read
+// waits for it (TakeFileAhead).
+Status SpokenMessage::WriteSynthesized(AudioOutput* output) {
+  size_t written = 0;
+  for (Piece& piece : pieces_) {
+    if (piece.samples.empty()) continue;
+    written += piece.samples.size();
+    ResampledStart resampled = std::move(piece.resampled);
+    piece.resampled = ResampledStart();
+    Status status = output->WriteResampledAhead(piece.samples.data(), piece.samples.size(), voice_->sampleRate(),
+                                                &resampled);
+    if (!status.ok()) return status;
+  }
+  if (written > 0) return Status::Ok();
+  std::vector<int16_t> silence = BlankTextSilence(*voice_);
+  return output->Write(silence.data(), silence.size(), voice_->sampleRate());
 }
 
 // Each later piece goes on from where the piece before it left the output's
@@ -332,6 +456,7 @@ SynthesisPool::~SynthesisPool() {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->stopping = true;
     state_->tasks.clear();
+    state_->toWrite.clear();
   }
   state_->roomAhead.notify_all();
   for (std::thread& worker : workers_) worker.join();
@@ -373,6 +498,7 @@ void SynthesisPool::StartWorkers(const BackendVoice& voice) {
   }
   state_->workersPrepared.wait(lock, [&] { return state_->preparedBy[0] == state_->liveWorkers; });
   state_->CapBudgetToRoom();
+  state_->maxFilesAhead = MaxFilesAhead(state_->liveWorkers, FreeDescriptors());
 }
 
 void SynthesisPool::PrepareWorkers(const BackendVoice& voice, std::unique_lock<std::mutex>* lock) {
@@ -389,8 +515,9 @@ void SynthesisPool::PrepareWorkers(const BackendVoice& voice, std::unique_lock<s
 }
 
 std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, const std::string& text,
-                                                    ReadStyle style, int resampleRate) {
-  auto message = std::make_shared<SpokenMessage>(state_, voice, text, style, resampleRate);
+                                                    ReadStyle style, int resampleRate,
+                                                    std::shared_ptr<const FileTarget> target) {
+  auto message = std::make_shared<SpokenMessage>(state_, voice, text, style, resampleRate, std::move(target));
   if (!SpeaksAhead(voice) || message->pieces_.empty()) return message;
   const std::vector<const BackendVoice*> voices = message->VoicesAhead();
   if (voices.empty()) return message;
@@ -400,6 +527,7 @@ std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, c
     for (const BackendVoice* speaking : voices) PrepareWorkers(*speaking, &lock);
     if (state_->liveWorkers == 0) return message;
     for (size_t i = 0; i < message->pieces_.size(); ++i) state_->tasks.push_back({message, i});
+    if (message->target_ != nullptr) message->ahead_ = SpokenMessage::AheadState::Planned;
     state_->WakeWorkersWantingRoom();
   }
   // One worker per piece: waking them all for a short message costs more
@@ -408,7 +536,40 @@ std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, c
   return message;
 }
 
+std::unique_ptr<FileAhead> SynthesisPool::TakeFileAhead(SpokenMessage* message) {
+  using AheadState = SpokenMessage::AheadState;
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  for (;;) {
+    if (message->ahead_ == AheadState::None) return nullptr;
+    if (message->ahead_ == AheadState::Ready) {
+      message->ahead_ = AheadState::None;
+      state_->FileAheadGone();
+      return std::move(message->fileAhead_);
+    }
+    if (message->ahead_ == AheadState::Planned) {
+      // A piece no worker began is the read's to synthesize; pieces all done
+      // yet not written wait for room that later messages hold.
+      const auto& pieces = message->pieces_;
+      const bool begun = std::none_of(pieces.begin(), pieces.end(), [](const SpokenMessage::Piece& piece) {
+        return piece.state == SpokenMessage::PieceState::Waiting;
+      });
+      if (!begun || message->AllPiecesDone()) {
+        message->ahead_ = AheadState::None;
+        return nullptr;
+      }
+    }
+    // A worker's fault ends the process here, as the read would have met it.
+    if (const int fault = FaultThatStruck(&message->fileAhead_)) EndWithFault(fault);
+    for (const SpokenMessage::Piece& piece : message->pieces_) {
+      if (const int fault = FaultThatStruck(&piece)) EndWithFault(fault);
+    }
+    state_->pieceDone.wait_for(lock, kFaultLookInterval);
+  }
+}
+
 Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
+  // A worker writing the file ahead uses the pieces until it is done.
+  TakeFileAhead(message);
   if (!message->reading_.ok()) return message->reading_;
   const BackendVoice& voice = *message->voice_;
   size_t written = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/audio_output.h"
+#include "audio/file_ahead.h"
 #include "voices/backend_voice.h"
 #include "synthesis/message_pieces.h"
 #include "audio/resampled_start.h"
@@ -42,6 +43,12 @@ constexpr size_t kWorkingBytes = 16 * 1024 * 1024;
 // Bytes a piece's sound at sampleRate may take, at most: its text spoken
 // slowly, then its pause.
 size_t UpperEstimateBytes(const MessagePiece& piece, int sampleRate);
+
+// Files a pool holds written ahead at most, for its workers: enough that
+// each may write one while the reads publish one a worker wrote before; and
+// never more than a small share of the descriptors the process has free
+// (room, RLIMIT_NOFILE less those open), so that the program keeps its own.
+int MaxFilesAhead(int workers, long room);
 
 // ORVTTS_THREADS when it holds a number from 1 up, else the cores the
 // process may run on (sched_getaffinity), at most kMaxThreads.
@@ -78,8 +85,18 @@ class SynthesisPool {
   // (and drains the resampler, where the piece is the message's only one),
   // for an output that can take the resampling over (see
   // AudioOutput::WriteResampledAhead).
+  // Where target is not null, the worker that completes the message's
+  // synthesis also writes its file ahead for target, as a read would, and
+  // flushes it to the disk (see FileAhead), while the pool holds fewer than
+  // MaxFilesAhead files; a message left over takes the next room.
   std::shared_ptr<SpokenMessage> Start(const BackendVoice& voice, const std::string& text, ReadStyle style,
-                                       int resampleRate = 0);
+                                       int resampleRate = 0, std::shared_ptr<const FileTarget> target = nullptr);
+
+  // The file written ahead for message, once no worker is synthesizing or
+  // writing it any more; null where it was not (a piece no worker began,
+  // a failure, no room): the pool then writes it no more, and Write writes
+  // it as it would have.
+  std::unique_ptr<FileAhead> TakeFileAhead(SpokenMessage* message);
 
   // Writes message into output, piece by piece in order; stops at the first
   // failure, which is the message's own (its markup refused, before anything
@@ -105,7 +122,7 @@ class SynthesisPool {
 class SpokenMessage {
  public:
   SpokenMessage(std::shared_ptr<PoolState> pool, const BackendVoice& voice, std::string text, ReadStyle style,
-                int resampleRate);
+                int resampleRate, std::shared_ptr<const FileTarget> target);
   ~SpokenMessage();
   SpokenMessage(const SpokenMessage&) = delete;
   SpokenMessage& operator=(const SpokenMessage&) = delete;
@@ -128,8 +145,18 @@ class SpokenMessage {
     size_t heldBytes = 0;          // counted against the budget while Running in a worker, or Done
   };
 
+  // Planned: a worker writes the file once every piece is synthesized;
+  // Writing: one does; Ready: fileAhead_ holds it.
+  enum class AheadState { None, Planned, Writing, Ready };
+
   // The rate a worker resamples the piece to ahead, or 0.
   int ResampledRate(size_t piece) const;
+  // Whether every piece is synthesized; without failure.
+  bool AllPiecesDone() const;
+  bool SynthesizedWhole() const;
+  // Writes the pieces into output as Write does, in a worker that has them
+  // all, resampled ahead or not.
+  Status WriteSynthesized(AudioOutput* output);
   // The voices workers must have prepared to speak the message ahead; none
   // where it may not be spoken ahead.
   std::vector<const BackendVoice*> VoicesAhead() const;
@@ -141,6 +168,9 @@ class SpokenMessage {
   int resampleRate_;
   Status reading_;  // what reading the text into pieces gave: a refused markup leaves no piece
   std::vector<Piece> pieces_;
+  std::shared_ptr<const FileTarget> target_;  // where its file is written ahead, if anywhere
+  AheadState ahead_ = AheadState::None;
+  std::unique_ptr<FileAhead> fileAhead_;
 };
 
 }  // namespace orvtts
