@@ -116,6 +116,7 @@ struct PoolState {
   // messages synthesized whole that wait for room to be written, in order.
   int filesAhead = 0;
   int maxFilesAhead = 0;
+  size_t writtenAhead = 0;
   std::deque<std::weak_ptr<SpokenMessage>> toWrite;
 
   // The voices every worker prepares, in the order the writer added them,
@@ -244,6 +245,7 @@ void PoolState::WriteAhead(SpokenMessage* message, std::unique_lock<std::mutex>*
   if (file != nullptr) {
     message->fileAhead_ = std::move(file);
     message->ahead_ = SpokenMessage::AheadState::Ready;
+    ++writtenAhead;
   } else {
     message->ahead_ = SpokenMessage::AheadState::None;
     FileAheadGone();
@@ -447,6 +449,11 @@ int SynthesisPool::liveWorkers() const {
 size_t SynthesisPool::peakHeldBytes() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
   return state_->peakHeldBytes;
+}
+
+size_t SynthesisPool::filesWrittenAhead() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->writtenAhead;
 }
 
 SynthesisPool::~SynthesisPool() {

@@ -69,6 +69,8 @@ class SynthesisPool {
   int threads() const { return threads_; }
   // The most the pool has counted against its budget at once.
   size_t peakHeldBytes() const;
+  // How many files workers have written ahead, whether a read took them or not.
+  size_t filesWrittenAhead() const;
   // Whether Start may queue voice's pieces for the workers.
   bool SpeaksAhead(const BackendVoice& voice) const { return threads_ > 1 && voice.SpeaksInAnyThread(); }
   // Workers taking tasks: threads() until the pool starts, fewer where a
