@@ -284,6 +284,7 @@ bool PublishingFile::FlushToDisk() {
     errno = contents_.error();
     return false;
   }
+  contents_.ReleaseBuffer();
   onDisk_ = !DurablePublishing() || SyncData(contents_.fd());
   return onDisk_;
 }

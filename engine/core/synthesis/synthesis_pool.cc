@@ -240,9 +240,12 @@ void PoolState::WriteAhead(SpokenMessage* message, std::unique_lock<std::mutex>*
       return Status::Ok();
     });
   }
+  if (file != nullptr) message->FreeSynthesized();
   NoteSynthesisProgress();
   lock->lock();
   if (file != nullptr) {
+    for (SpokenMessage::Piece& piece : message->pieces_) Release(&piece);
+    message->soundInFile_ = true;
     message->fileAhead_ = std::move(file);
     message->ahead_ = SpokenMessage::AheadState::Ready;
     ++writtenAhead;
@@ -416,6 +419,13 @@ Status SpokenMessage::WriteSynthesized(AudioOutput* output) {
   return output->Write(silence.data(), silence.size(), voice_->sampleRate());
 }
 
+void SpokenMessage::FreeSynthesized() {
+  for (Piece& piece : pieces_) {
+    std::vector<int16_t>().swap(piece.samples);
+    piece.resampled = ResampledStart();
+  }
+}
+
 // Each later piece goes on from where the piece before it left the output's
 // resampler, which no worker holds.
 int SpokenMessage::ResampledRate(size_t piece) const {
@@ -577,6 +587,13 @@ std::unique_ptr<FileAhead> SynthesisPool::TakeFileAhead(SpokenMessage* message) 
 Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
   // A worker writing the file ahead uses the pieces until it is done.
   TakeFileAhead(message);
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    if (message->soundInFile_) {
+      for (SpokenMessage::Piece& piece : message->pieces_) piece.state = SpokenMessage::PieceState::Waiting;
+      message->soundInFile_ = false;
+    }
+  }
   if (!message->reading_.ok()) return message->reading_;
   const BackendVoice& voice = *message->voice_;
   size_t written = 0;

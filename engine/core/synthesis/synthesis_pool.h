@@ -159,6 +159,9 @@ class SpokenMessage {
   // Writes the pieces into output as Write does, in a worker that has them
   // all, resampled ahead or not.
   Status WriteSynthesized(AudioOutput* output);
+  // Frees the pieces' sound, once in a file ahead, in the worker that wrote
+  // it: the read would otherwise free what other threads' heaps hold.
+  void FreeSynthesized();
   // The voices workers must have prepared to speak the message ahead; none
   // where it may not be spoken ahead.
   std::vector<const BackendVoice*> VoicesAhead() const;
@@ -173,6 +176,7 @@ class SpokenMessage {
   std::shared_ptr<const FileTarget> target_;  // where its file is written ahead, if anywhere
   AheadState ahead_ = AheadState::None;
   std::unique_ptr<FileAhead> fileAhead_;
+  bool soundInFile_ = false;  // the pieces' sound was freed once written ahead: a read not taking the file speaks them again
 };
 
 }  // namespace orvtts
