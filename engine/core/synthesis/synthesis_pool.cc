@@ -84,11 +84,23 @@ struct PoolState {
   // A message's file written ahead or held no more. Called with mutex held.
   void FileAheadGone() {
     --filesAhead;
-    if (!toWrite.empty()) roomAhead.notify_one();
+    if (toWrite.empty()) return;
+    if (fileWriters > 0) {
+      fileToWrite.notify_one();
+    } else {
+      roomAhead.notify_one();
+    }
   }
-  // Whether a worker may write the first message waiting for room ahead.
-  // Called with mutex held.
+  // Whether the first message waiting for room ahead may be written now; by
+  // a worker only where no file writers run. Called with mutex held.
   bool MayWriteAhead() const { return !toWrite.empty() && filesAhead < maxFilesAhead; }
+  bool WorkerMayWriteAhead() const { return fileWriters == 0 && MayWriteAhead(); }
+  // A file writer's loop: writes the messages synthesized whole ahead, in
+  // order, as room allows; ends when stopping.
+  void WriteFiles();
+  // Writes the first message waiting, if it still is to be written. Called
+  // with mutex held.
+  void WriteFirstWaiting(std::unique_lock<std::mutex>* lock);
   // A worker's step once every piece of message is synthesized: writes its
   // file ahead, or leaves it for the next room. Called with mutex held.
   void Synthesized(const std::shared_ptr<SpokenMessage>& message, std::unique_lock<std::mutex>* lock);
@@ -116,6 +128,10 @@ struct PoolState {
   // messages synthesized whole that wait for room to be written, in order.
   int filesAhead = 0;
   int maxFilesAhead = 0;
+  // Threads that write the files ahead, so that a worker never waits for the
+  // disk; none under an address space limit, where workers write them.
+  int fileWriters = 0;
+  std::condition_variable fileToWrite;
   size_t writtenAhead = 0;
   std::deque<std::weak_ptr<SpokenMessage>> toWrite;
 
@@ -221,10 +237,27 @@ int MaxFilesAhead(int workers, long room) {
 void PoolState::Synthesized(const std::shared_ptr<SpokenMessage>& message, std::unique_lock<std::mutex>* lock) {
   if (!message->SynthesizedWhole()) {
     message->ahead_ = SpokenMessage::AheadState::None;  // the read meets the failure itself
-  } else if (filesAhead < maxFilesAhead) {
+  } else if (fileWriters == 0 && filesAhead < maxFilesAhead) {
     WriteAhead(message.get(), lock);
   } else {
     toWrite.push_back(message);
+    if (fileWriters > 0) fileToWrite.notify_one();
+  }
+}
+
+void PoolState::WriteFirstWaiting(std::unique_lock<std::mutex>* lock) {
+  std::shared_ptr<SpokenMessage> message = toWrite.front().lock();
+  toWrite.pop_front();
+  if (message != nullptr && message->ahead_ == SpokenMessage::AheadState::Planned) WriteAhead(message.get(), lock);
+  DropUnlocked(&message, lock);
+}
+
+void PoolState::WriteFiles() {
+  std::unique_lock<std::mutex> lock(mutex);
+  for (;;) {
+    fileToWrite.wait(lock, [&] { return stopping || MayWriteAhead(); });
+    if (stopping) return;
+    WriteFirstWaiting(&lock);
   }
 }
 
@@ -278,7 +311,7 @@ void PoolState::Work() {
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
     const auto mayPrepare = [&] { return prepared < voices.size() && !(limited && preparing); };
-    roomAhead.wait(lock, [&] { return stopping || mayPrepare() || MayWriteAhead() || !tasks.empty(); });
+    roomAhead.wait(lock, [&] { return stopping || mayPrepare() || WorkerMayWriteAhead() || !tasks.empty(); });
     if (stopping) return;
     if (mayPrepare()) {
       if (!PrepareInThisThread(*voices[prepared], prepared == 0, &lock)) return Retire();
@@ -286,12 +319,9 @@ void PoolState::Work() {
       workersPrepared.notify_all();
       continue;
     }
-    if (MayWriteAhead()) {
+    if (WorkerMayWriteAhead()) {
       // The reads need the files in order: writing them comes first.
-      std::shared_ptr<SpokenMessage> message = toWrite.front().lock();
-      toWrite.pop_front();
-      if (message != nullptr && message->ahead_ == SpokenMessage::AheadState::Planned) WriteAhead(message.get(), &lock);
-      DropUnlocked(&message, &lock);
+      WriteFirstWaiting(&lock);
       continue;
     }
     const Task task = tasks.front();
@@ -312,7 +342,7 @@ void PoolState::Work() {
       const uint64_t seen = roomChanges;
       DropUnlocked(&message, &lock);
       workerWantsRoom = true;
-      roomAhead.wait(lock, [&] { return stopping || roomChanges != seen || mayPrepare() || MayWriteAhead(); });
+      roomAhead.wait(lock, [&] { return stopping || roomChanges != seen || mayPrepare() || WorkerMayWriteAhead(); });
       continue;
     }
     tasks.pop_front();
@@ -476,6 +506,7 @@ SynthesisPool::~SynthesisPool() {
     state_->toWrite.clear();
   }
   state_->roomAhead.notify_all();
+  state_->fileToWrite.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
@@ -489,6 +520,20 @@ void SynthesisPool::StartWorkers(const BackendVoice& voice) {
   sigset_t asynchronous;
   sigfillset(&asynchronous);
   for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&asynchronous, fault);
+  // Starts a thread that blocks the asynchronous signals; false where none
+  // could be started.
+  const auto startThread = [&](auto body) {
+    sigset_t callers;
+    pthread_sigmask(SIG_BLOCK, &asynchronous, &callers);
+    bool started = true;
+    try {
+      workers_.emplace_back(std::move(body));
+    } catch (const std::system_error&) {
+      started = false;
+    }
+    pthread_sigmask(SIG_SETMASK, &callers, nullptr);
+    return started;
+  };
   std::unique_lock<std::mutex> lock(state_->mutex);
   state_->limited = FreeAddressSpace() != SIZE_MAX;
   state_->voices.push_back(&voice);
@@ -497,16 +542,8 @@ void SynthesisPool::StartWorkers(const BackendVoice& voice) {
     // Under a limit, each worker is started once the one before has its
     // voice ready, where the room left shows.
     if (state_->limited && !state_->RoomToPrepare(voice, true)) break;
-    sigset_t callers;
-    pthread_sigmask(SIG_BLOCK, &asynchronous, &callers);
-    bool started = true;
-    try {
-      workers_.emplace_back([state = state_] { state->Work(); });
-    } catch (const std::system_error&) {
-      started = false;  // fewer workers than asked: the writer synthesizes what they do not
-    }
-    pthread_sigmask(SIG_SETMASK, &callers, nullptr);
-    if (!started) break;
+    // Fewer workers than asked: the writer synthesizes what they do not.
+    if (!startThread([state = state_] { state->Work(); })) break;
     ++state_->liveWorkers;
     if (state_->limited) {
       state_->workersPrepared.wait(lock, [&] { return state_->preparedBy[0] == state_->liveWorkers; });
@@ -516,6 +553,13 @@ void SynthesisPool::StartWorkers(const BackendVoice& voice) {
   state_->workersPrepared.wait(lock, [&] { return state_->preparedBy[0] == state_->liveWorkers; });
   state_->CapBudgetToRoom();
   state_->maxFilesAhead = MaxFilesAhead(state_->liveWorkers, FreeDescriptors());
+  // As many file writers as files may be ahead: the disk takes many flushes
+  // at once about as fast as one (ext4 commits them together). Fewer where
+  // threads run out: the files wait a little longer for one.
+  const int writers = state_->limited ? 0 : std::min(state_->maxFilesAhead, kMaxFileWriters);
+  while (state_->fileWriters < writers && startThread([state = state_] { state->WriteFiles(); })) {
+    ++state_->fileWriters;
+  }
 }
 
 void SynthesisPool::PrepareWorkers(const BackendVoice& voice, std::unique_lock<std::mutex>* lock) {
@@ -564,13 +608,15 @@ std::unique_ptr<FileAhead> SynthesisPool::TakeFileAhead(SpokenMessage* message) 
       return std::move(message->fileAhead_);
     }
     if (message->ahead_ == AheadState::Planned) {
-      // A piece no worker began is the read's to synthesize; pieces all done
-      // yet not written wait for room that later messages hold.
+      // A piece no worker began is the read's to synthesize. A message
+      // synthesized whole waits for a file writer while there is room;
+      // without room (later messages hold it) or writers, it is the read's.
       const auto& pieces = message->pieces_;
       const bool begun = std::none_of(pieces.begin(), pieces.end(), [](const SpokenMessage::Piece& piece) {
         return piece.state == SpokenMessage::PieceState::Waiting;
       });
-      if (!begun || message->AllPiecesDone()) {
+      const bool writerComes = state_->fileWriters > 0 && state_->filesAhead < state_->maxFilesAhead;
+      if (!begun || (message->AllPiecesDone() && !writerComes)) {
         message->ahead_ = AheadState::None;
         return nullptr;
       }

@@ -49,6 +49,8 @@ size_t UpperEstimateBytes(const MessagePiece& piece, int sampleRate);
 // never more than a small share of the descriptors the process has free
 // (room, RLIMIT_NOFILE less those open), so that the program keeps its own.
 int MaxFilesAhead(int workers, long room);
+// Threads that write files ahead, at most.
+constexpr int kMaxFileWriters = 64;
 
 // ORVTTS_THREADS when it holds a number from 1 up, else the cores the
 // process may run on (sched_getaffinity), at most kMaxThreads.
@@ -115,7 +117,7 @@ class SynthesisPool {
 
   int threads_;
   std::shared_ptr<PoolState> state_;
-  std::vector<std::thread> workers_;
+  std::vector<std::thread> workers_;  // and the file writers
   bool workersStarted_ = false;
 };
 
