@@ -285,7 +285,7 @@ bool PublishingFile::FlushToDisk() {
     return false;
   }
   contents_.ReleaseBuffer();
-  onDisk_ = !DurablePublishing() || SyncData(contents_.fd());
+  onDisk_ = (!DurablePublishing() || SyncData(contents_.fd())) && ::fstat(contents_.fd(), &own_) == 0;
   return onDisk_;
 }
 
@@ -339,8 +339,8 @@ Status PublishingFile::PublishNamed() {
 // could leave the hidden name behind.
 Status PublishingFile::PublishUnnamed() {
   const std::string self = "/proc/self/fd/" + std::to_string(contents_.fd());
-  struct stat own;
-  if (::fstat(contents_.fd(), &own) != 0) return FileWriteFailure(path_, errno);
+  if (!onDisk_ && ::fstat(contents_.fd(), &own_) != 0) return FileWriteFailure(path_, errno);
+  const struct stat& own = own_;
   const int directory = directory_.fd();
   if (::linkat(AT_FDCWD, self.c_str(), directory, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
     if (contents_.Close()) return Status::Ok();

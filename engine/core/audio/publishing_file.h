@@ -24,6 +24,8 @@
 #ifndef ORVTTS_CORE_AUDIO_PUBLISHING_FILE_H
 #define ORVTTS_CORE_AUDIO_PUBLISHING_FILE_H
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -111,7 +113,8 @@ class PublishingFile {
   std::string path_;               // for messages
   std::string name_;               // in directory_
   OnExisting onExisting_;
-  bool onDisk_ = false;        // FlushToDisk succeeded: Publish need not wait again
+  bool onDisk_ = false;        // FlushToDisk succeeded: Publish need not wait again, nor look at own_
+  struct stat own_ = {};       // the file itself, to tell its name from another's
   std::string temporaryName_;  // of a named temporary file; empty for an unnamed one, or once renamed or removed
   TemporaryFileCleanup cleanup_;  // removes temporaryName_ if a signal ends the process
   BufferedFile contents_;
