@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "text/language_tag.h"
 #include "text/text_decoding.h"
 #include "text/text_file.h"
 
@@ -39,25 +40,10 @@ std::string Collapsed(const std::string& text) {
   return collapsed;
 }
 
-// "en_US" -> "en-us"; false when text is no language tag (letters, digits and
-// dashes, starting with two to eight letters). "mul" and "und" stand for
-// every language: an empty code.
+// A language tag's code, "mul" and "und" standing for every language: an
+// empty code.
 bool LanguageCode(const std::string& text, std::string* code) {
-  code->clear();
-  size_t letters = 0;
-  while (letters < text.size() && std::isalpha(static_cast<unsigned char>(text[letters]))) ++letters;
-  if (letters < 2 || letters > 8) return false;
-  for (char c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (c == '_' || c == '-') {
-      *code += '-';
-    } else if (std::isalnum(u)) {
-      *code += static_cast<char>(std::tolower(u));
-    } else {
-      return false;
-    }
-  }
-  if (code->back() == '-') return false;
+  if (!LanguageTagCode(text, code)) return false;
   if (*code == "mul" || *code == "und") code->clear();
   return true;
 }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "text/language_tag.h"
 #include "text/say_as.h"
 #include "text/x_sampa.h"
 
@@ -155,28 +156,6 @@ bool ReadBreakTime(string_view value, int* ms) {
   if (number > kMaxBreakMs) return false;
   *ms = static_cast<int>(std::lround(number));
   return true;
-}
-
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-// "en_US" -> "en-us"; false for what is no language tag (ASCII letters,
-// digits and dashes, starting with two to eight letters).
-bool LanguageCode(string_view tag, string* code) {
-  code->clear();
-  size_t letters = 0;
-  while (letters < tag.size() && IsAsciiLetter(tag[letters])) ++letters;
-  if (letters < 2 || letters > 8) return false;
-  for (char c : tag) {
-    if (c == '-' || c == '_') {
-      *code += '-';
-    } else if (IsAsciiLetter(c) || IsAsciiDigit(c)) {
-      *code += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    } else {
-      return false;
-    }
-  }
-  return code->back() != '-';
 }
 
 Prosody Combined(const Prosody& outer, const Prosody& inner) {
@@ -455,7 +434,7 @@ void ReadStartElement(SsmlReader* reader, const char* expanded, const char** lis
     frame.language = top->language;
   }
   const char* language = attributes.Get(string(kXmlNamespace) + " lang");
-  if (language != nullptr && !LanguageCode(language, &frame.language)) {
+  if (language != nullptr && !LanguageTagCode(language, &frame.language)) {
     return reader->Fail("xml:lang " + Quoted(language) + " is not a language tag");
   }
   if (name->element == Element::Lang && language == nullptr) return reader->Fail("<lang> lacks its xml:lang attribute");
