@@ -95,6 +95,10 @@ struct PoolState {
   // a worker only where no file writers run. Called with mutex held.
   bool MayWriteAhead() const { return !toWrite.empty() && filesAhead < maxFilesAhead; }
   bool WorkerMayWriteAhead() const { return fileWriters == 0 && MayWriteAhead(); }
+  // Whether the message a read waits for is synthesized whole and waits for
+  // a file writer: it is written first, past the room if need be, since the
+  // files that fill the room wait for that read. Called with mutex held.
+  bool AwaitedToWrite() const;
   // A file writer's loop: writes the messages synthesized whole ahead, in
   // order, as room allows; ends when stopping.
   void WriteFiles();
@@ -132,6 +136,7 @@ struct PoolState {
   // disk; none under an address space limit, where workers write them.
   int fileWriters = 0;
   std::condition_variable fileToWrite;
+  SpokenMessage* awaited = nullptr;  // by the read, in TakeFileAhead
   size_t writtenAhead = 0;
   std::deque<std::weak_ptr<SpokenMessage>> toWrite;
 
@@ -252,12 +257,20 @@ void PoolState::WriteFirstWaiting(std::unique_lock<std::mutex>* lock) {
   DropUnlocked(&message, lock);
 }
 
+bool PoolState::AwaitedToWrite() const {
+  return awaited != nullptr && awaited->ahead_ == SpokenMessage::AheadState::Planned && awaited->AllPiecesDone();
+}
+
 void PoolState::WriteFiles() {
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
-    fileToWrite.wait(lock, [&] { return stopping || MayWriteAhead(); });
+    fileToWrite.wait(lock, [&] { return stopping || AwaitedToWrite() || MayWriteAhead(); });
     if (stopping) return;
-    WriteFirstWaiting(&lock);
+    if (AwaitedToWrite()) {
+      WriteAhead(awaited, &lock);  // the read, waiting, keeps it
+    } else {
+      WriteFirstWaiting(&lock);
+    }
   }
 }
 
@@ -600,25 +613,29 @@ std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, c
 std::unique_ptr<FileAhead> SynthesisPool::TakeFileAhead(SpokenMessage* message) {
   using AheadState = SpokenMessage::AheadState;
   std::unique_lock<std::mutex> lock(state_->mutex);
+  std::unique_ptr<FileAhead> taken;
   for (;;) {
-    if (message->ahead_ == AheadState::None) return nullptr;
+    if (message->ahead_ == AheadState::None) break;
     if (message->ahead_ == AheadState::Ready) {
       message->ahead_ = AheadState::None;
       state_->FileAheadGone();
-      return std::move(message->fileAhead_);
+      taken = std::move(message->fileAhead_);
+      break;
     }
     if (message->ahead_ == AheadState::Planned) {
-      // A piece no worker began is the read's to synthesize. A message
-      // synthesized whole waits for a file writer while there is room;
-      // without room (later messages hold it) or writers, it is the read's.
+      // A piece no worker began is the read's to synthesize; so is a message
+      // synthesized whole where no file writer runs. Else a writer comes.
       const auto& pieces = message->pieces_;
       const bool begun = std::none_of(pieces.begin(), pieces.end(), [](const SpokenMessage::Piece& piece) {
         return piece.state == SpokenMessage::PieceState::Waiting;
       });
-      const bool writerComes = state_->fileWriters > 0 && state_->filesAhead < state_->maxFilesAhead;
-      if (!begun || (message->AllPiecesDone() && !writerComes)) {
+      if (!begun || (message->AllPiecesDone() && state_->fileWriters == 0)) {
         message->ahead_ = AheadState::None;
-        return nullptr;
+        break;
+      }
+      if (state_->awaited != message) {
+        state_->awaited = message;
+        state_->fileToWrite.notify_one();
       }
     }
     // A worker's fault ends the process here, as the read would have met it.
@@ -628,6 +645,8 @@ std::unique_ptr<FileAhead> SynthesisPool::TakeFileAhead(SpokenMessage* message) 
     }
     state_->pieceDone.wait_for(lock, kFaultLookInterval);
   }
+  if (state_->awaited == message) state_->awaited = nullptr;
+  return taken;
 }
 
 Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
