@@ -49,7 +49,7 @@
  * file in the directory of the reader's destination as it was when the
  * message was announced; a read whose file lies in that directory, in that
  * format, then only gives it its name, and any other read writes its own.
- * At most twice as many as the worker threads are held at a time (one
+ * About twice as many as the worker threads are held at a time (one
  * descriptor each, never more than an eighth of those the process had free
  * when the workers started); a failure ahead is never reported (the read
  * writes the file itself and reports what it meets); where the file system

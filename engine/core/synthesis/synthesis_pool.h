@@ -44,8 +44,9 @@ constexpr size_t kWorkingBytes = 16 * 1024 * 1024;
 // slowly, then its pause.
 size_t UpperEstimateBytes(const MessagePiece& piece, int sampleRate);
 
-// Files a pool holds written ahead at most, for its workers: enough that
-// each may write one while the reads publish one a worker wrote before; and
+// Files a pool holds written ahead at most (and one more, for the message a
+// read waits for): two a worker, so that files are flushed for as many
+// messages as are being synthesized while the reads publish those before;
 // never more than a small share of the descriptors the process has free
 // (room, RLIMIT_NOFILE less those open), so that the program keeps its own.
 int MaxFilesAhead(int workers, long room);
@@ -71,7 +72,7 @@ class SynthesisPool {
   int threads() const { return threads_; }
   // The most the pool has counted against its budget at once.
   size_t peakHeldBytes() const;
-  // How many files workers have written ahead, whether a read took them or not.
+  // How many files the pool has written ahead, whether a read took them or not.
   size_t filesWrittenAhead() const;
   // Whether Start may queue voice's pieces for the workers.
   bool SpeaksAhead(const BackendVoice& voice) const { return threads_ > 1 && voice.SpeaksInAnyThread(); }
@@ -89,17 +90,18 @@ class SynthesisPool {
   // (and drains the resampler, where the piece is the message's only one),
   // for an output that can take the resampling over (see
   // AudioOutput::WriteResampledAhead).
-  // Where target is not null, the worker that completes the message's
-  // synthesis also writes its file ahead for target, as a read would, and
-  // flushes it to the disk (see FileAhead), while the pool holds fewer than
-  // MaxFilesAhead files; a message left over takes the next room.
+  // Where target is not null, once the message is synthesized a file writer
+  // (without writers, the worker that completes it) writes its file ahead
+  // for target, as a read would, and flushes it to the disk (see FileAhead),
+  // while the pool holds fewer than MaxFilesAhead files; a message left over
+  // takes the next room, the one a read waits for first.
   std::shared_ptr<SpokenMessage> Start(const BackendVoice& voice, const std::string& text, ReadStyle style,
                                        int resampleRate = 0, std::shared_ptr<const FileTarget> target = nullptr);
 
-  // The file written ahead for message, once no worker is synthesizing or
-  // writing it any more; null where it was not (a piece no worker began,
-  // a failure, no room): the pool then writes it no more, and Write writes
-  // it as it would have.
+  // The file written ahead for message, once no thread of the pool is
+  // synthesizing or writing it any more; null where it was not (a piece no
+  // worker began, a failure ahead, no file writer): the pool then writes it
+  // no more, and Write writes it as it would have.
   std::unique_ptr<FileAhead> TakeFileAhead(SpokenMessage* message);
 
   // Writes message into output, piece by piece in order; stops at the first
@@ -178,7 +180,9 @@ class SpokenMessage {
   std::shared_ptr<const FileTarget> target_;  // where its file is written ahead, if anywhere
   AheadState ahead_ = AheadState::None;
   std::unique_ptr<FileAhead> fileAhead_;
-  bool soundInFile_ = false;  // the pieces' sound was freed once written ahead: a read not taking the file speaks them again
+  // The pieces' sound was freed once in the file ahead: a read that does not
+  // take the file speaks them again.
+  bool soundInFile_ = false;
 };
 
 }  // namespace orvtts
