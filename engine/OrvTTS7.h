@@ -44,11 +44,21 @@
  * file in the same directory (O_TMPFILE), which gets its name when the read
  * that fills it has succeeded, and only once its data are on the disk
  * (fdatasync; ORVTTS_DURABLE=0 in the environment skips that wait), so that a
- * power cut leaves it whole or absent too. A failed read, ttsDeleteSession, a
- * signal, even SIGKILL, leave neither a partial nor a temporary file (only
- * SIGKILL or a power cut in the instant an existing file is being replaced can
- * leave a hidden ".<name>.XXXXXX"). Where the file system offers no unnamed
- * files, a hidden named one (".<name>.XXXXXX") takes its place; while one
+ * power cut leaves it whole or absent too. The file of an announced message
+ * may be written and flushed ahead, by the engine's threads, into an unnamed
+ * file in the directory of the reader's destination as it was when the
+ * message was announced; a read whose file lies in that directory, in that
+ * format, then only gives it its name, and any other read writes its own.
+ * About twice as many as the worker threads are held at a time (one
+ * descriptor each, never more than an eighth of those the process had free
+ * when the workers started); a failure ahead is never reported (the read
+ * writes the file itself and reports what it meets); where the file system
+ * offers no unnamed files, nothing is written ahead. A failed read,
+ * ttsDeleteSession, a signal, even SIGKILL, leave neither a partial nor a
+ * temporary file (only SIGKILL or a power cut in the instant an existing file
+ * is being replaced can leave a hidden ".<name>.XXXXXX"). Where the file
+ * system offers no unnamed files, a hidden named one (".<name>.XXXXXX") takes
+ * its place; while one
  * exists the engine installs process-wide handlers for every signal whose
  * default action ends the process (but an ignored one), which remove it, put
  * the previous disposition back and raise the signal again.

@@ -10,6 +10,7 @@
 
 #include "audio/audio_format.h"
 #include "audio/audio_output.h"
+#include "audio/file_ahead.h"
 #include "c_interface/announce_ahead.h"
 #include "c_interface/c_buffer.h"
 #include "c_interface/engine_version.h"
@@ -41,6 +42,9 @@ struct TTS7ReaderRec {
   orvtts::AudioFormat format;
   int nextNumber = 1;  // of a numbered destination
   orvtts::ProbedName probed;  // what a plain name held when it was set
+  // Where announced messages' files are written ahead: the destination's
+  // directory and format as an announcement last found them.
+  std::shared_ptr<const orvtts::FileTarget> aheadTarget;
   orvtts::AnnouncedMessages announced;
 };
 
@@ -87,9 +91,14 @@ orvtts::OnExisting OnExistingFor(const TTS7ReaderRec& reader, const std::string&
 Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
   std::string file = reader->destination.FileFor(reader->nextNumber);
   std::unique_ptr<orvtts::AudioOutput> output;
-  Status status = orvtts::OpenFileOutput(file, reader->format, OnExistingFor(*reader, file), &output);
-  if (!status.ok()) return status;
-  status = reader->announced.Speak(*reader->persona.backend, text, orvtts::ReadStyle::Flowing, output.get());
+  const orvtts::OnExisting onExisting = OnExistingFor(*reader, file);
+  Status status = reader->announced.SpeakInto(
+      *reader->persona.backend, text, orvtts::ReadStyle::Flowing,
+      [&](std::unique_ptr<orvtts::FileAhead> ahead, orvtts::AudioOutput** opened, bool* complete) {
+        Status outcome = orvtts::OpenFileOutput(file, reader->format, onExisting, std::move(ahead), &output, complete);
+        *opened = output.get();
+        return outcome;
+      });
   if (!status.ok()) return status;  // the output, destroyed unfinished, leaves no file
   status = orvtts::CompletedFile(output->Finish(), file, reader->probed);
   if (!status.ok()) return status;
@@ -99,6 +108,18 @@ Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
     TheSession().writtenFiles.Add(file);
   }
   return Status::Ok();
+}
+
+// Where the files of announced messages are likely written: the current
+// destination's next file, in its directory and format.
+std::shared_ptr<const orvtts::FileTarget> AheadTarget(TTS7ReaderRec* reader) {
+  if (!reader->hasDestination) return nullptr;
+  const std::string file = reader->destination.FileFor(reader->nextNumber);
+  if (reader->aheadTarget == nullptr || !reader->aheadTarget->For(file, reader->format)) {
+    auto target = std::make_shared<orvtts::FileTarget>();
+    reader->aheadTarget = orvtts::TargetOf(file, reader->format, target.get()) ? std::move(target) : nullptr;
+  }
+  return reader->aheadTarget;
 }
 
 // What a read is given: the first length bytes of text, up to a terminating
@@ -259,9 +280,14 @@ TTS7Status ttsAnnounce(TTS7Reader handle, const char* text, int32_t length, int3
     if (reader == nullptr) return UnknownReader();
     Status status = CheckReadArguments(text, length, fileList);
     if (!status.ok() || !reader->hasPersona) return status;
-    orvtts::AnnounceAhead(reader->announced, *reader->persona.backend, orvtts::ReadStyle::Flowing,
-                          reader->format.sampleRate,
-                          [&](std::string* utf8) { return DecodeInput(*reader, text, length, fileList, utf8); });
+    const orvtts::BackendVoice& voice = *reader->persona.backend;
+    std::shared_ptr<const orvtts::FileTarget> target;
+    orvtts::GuardedHint([&] {
+      if (reader->announced.WorthAnnouncing(voice)) target = AheadTarget(reader);
+    });
+    orvtts::AnnounceAhead(
+        reader->announced, voice, orvtts::ReadStyle::Flowing, reader->format.sampleRate,
+        [&](std::string* utf8) { return DecodeInput(*reader, text, length, fileList, utf8); }, std::move(target));
     return Status::Ok();
   }));
 }

@@ -261,6 +261,7 @@ const LimitCase kLimitCases[] = {
     {SBM7_PATH, "slt-hts", RLIMIT_AS, 150000 * 1024}, {SBM7_PATH, "slt-hts", RLIMIT_AS, 250000 * 1024},
     {SBM7_PATH, "slt-hts", RLIMIT_AS, 400000 * 1024}, {SBM6_PATH, "slt-hts", RLIMIT_AS, 300000 * 1024},
     {SBM6_PATH, "slt-hts", RLIMIT_NOFILE, 8},         {SBM7_PATH, "slt-hts", RLIMIT_NOFILE, 8},
+    {SBM7_PATH, "kal16", RLIMIT_NOFILE, 24},  // room for a file or two written ahead
 };
 
 TEST(ResourceLimits, SeveralThreadsGiveWhatOneThreadGivesUnderLimits) {

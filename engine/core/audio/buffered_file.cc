@@ -17,6 +17,10 @@ constexpr size_t kBufferSize = 64 * 1024;
 
 BufferedFile::BufferedFile(int fd) : fd_(fd) { pending_.reserve(kBufferSize); }
 
+void BufferedFile::ReleaseBuffer() {
+  if (pending_.empty()) std::vector<unsigned char>().swap(pending_);
+}
+
 BufferedFile::~BufferedFile() {
   if (fd_ >= 0) ::close(fd_);
 }

@@ -30,6 +30,9 @@ class BufferedFile {
   off_t Tell() const { return position_; }
   off_t Length() const { return length_; }
   bool Flush();
+  // Gives the buffer's memory back where nothing is pending: for a file
+  // written no more, in the thread that wrote it (whose heap it came from).
+  void ReleaseBuffer();
   // Flushes and closes the descriptor, reporting a failure of either. Once
   // closed, it only repeats the verdict.
   bool Close();

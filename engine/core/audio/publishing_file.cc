@@ -271,6 +271,30 @@ Status PublishingFile::Create(PublishingDirectory directory, const std::string& 
   return Status::Ok();
 }
 
+bool PublishingFile::CreateUnnamed(PublishingDirectory directory, std::unique_ptr<PublishingFile>* file) {
+  const int fd = OpenUnnamed(directory.fd());
+  if (fd < 0) return false;
+  *file = std::make_unique<PublishingFile>(Key(), std::move(directory), std::string(), OnExisting::Refuse,
+                                           std::string(), TemporaryFileCleanup(), fd);
+  return true;
+}
+
+bool PublishingFile::FlushToDisk() {
+  if (!contents_.Flush()) {
+    errno = contents_.error();
+    return false;
+  }
+  contents_.ReleaseBuffer();
+  onDisk_ = (!DurablePublishing() || SyncData(contents_.fd())) && ::fstat(contents_.fd(), &own_) == 0;
+  return onDisk_;
+}
+
+void PublishingFile::Name(const std::string& path, OnExisting onExisting) {
+  path_ = path;
+  name_ = SplitPath(path).name;
+  onExisting_ = onExisting;
+}
+
 void PublishingFile::Abandon() {
   contents_.Close();
   if (!temporaryName_.empty()) ::unlinkat(directory_.fd(), temporaryName_.c_str(), 0);
@@ -280,7 +304,7 @@ void PublishingFile::Abandon() {
 
 Status PublishingFile::Publish() {
   if (!contents_.Flush()) return FileWriteFailure(path_, contents_.error());
-  if (DurablePublishing() && !SyncData(contents_.fd())) return FileWriteFailure(path_, errno);
+  if (!onDisk_ && DurablePublishing() && !SyncData(contents_.fd())) return FileWriteFailure(path_, errno);
   return temporaryName_.empty() ? PublishUnnamed() : PublishNamed();
 }
 
@@ -315,8 +339,8 @@ Status PublishingFile::PublishNamed() {
 // could leave the hidden name behind.
 Status PublishingFile::PublishUnnamed() {
   const std::string self = "/proc/self/fd/" + std::to_string(contents_.fd());
-  struct stat own;
-  if (::fstat(contents_.fd(), &own) != 0) return FileWriteFailure(path_, errno);
+  if (!onDisk_ && ::fstat(contents_.fd(), &own_) != 0) return FileWriteFailure(path_, errno);
+  const struct stat& own = own_;
   const int directory = directory_.fd();
   if (::linkat(AT_FDCWD, self.c_str(), directory, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
     if (contents_.Close()) return Status::Ok();
@@ -345,8 +369,12 @@ Status PublishingFile::PublishUnnamed() {
   return RefusesReplacing(error) ? ReplaceFailure(path_, error) : PublishFailure(path_, error);
 }
 
-
 int PublishingDirectory::fd() const { return held_ != nullptr ? held_->fd : -1; }
+
+bool PublishingDirectory::SameAs(const PublishingDirectory& other) const {
+  return held_ != nullptr && other.held_ != nullptr && held_->device == other.held_->device &&
+         held_->inode == other.held_->inode;
+}
 
 Status PublishingDirectory::Open(const std::string& directory, Use use, PublishingDirectory* opened) {
   std::shared_ptr<const Held> last;

@@ -24,6 +24,8 @@
 #ifndef ORVTTS_CORE_AUDIO_PUBLISHING_FILE_H
 #define ORVTTS_CORE_AUDIO_PUBLISHING_FILE_H
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -51,6 +53,8 @@ class PublishingDirectory {
 
   // A descriptor for the *at calls (O_PATH), -1 when none is open.
   int fd() const;
+  // Whether both hold the same directory (device and inode).
+  bool SameAs(const PublishingDirectory& other) const;
 
   struct Held;
 
@@ -64,6 +68,9 @@ class PublishingFile {
   // the directory of path as it was opened and checked.
   static Status Create(PublishingDirectory directory, const std::string& path, OnExisting onExisting,
                        std::unique_ptr<PublishingFile>* file);
+  // A new, empty unnamed file (O_TMPFILE only) in directory, for a name given
+  // later (Name); false where the file system or the process refuses it.
+  static bool CreateUnnamed(PublishingDirectory directory, std::unique_ptr<PublishingFile>* file);
   // For Create only, which alone can make a Key: takes over fd.
   struct Key {
    private:
@@ -78,6 +85,14 @@ class PublishingFile {
 
   // Where the contents are written.
   BufferedFile& contents() { return contents_; }
+  const PublishingDirectory& directory() const { return directory_; }
+
+  // Flushes the contents and waits until they are on the disk, as Publish
+  // would, ahead of it; false on a failure (errno says which).
+  bool FlushToDisk();
+  // The name an unnamed file is published under, whose last component
+  // names it in its directory.
+  void Name(const std::string& path, OnExisting onExisting);
 
   // Flushes and closes the contents and gives them their name. Some file
   // systems report a lost write only when the file is closed, so it is closed
@@ -98,6 +113,8 @@ class PublishingFile {
   std::string path_;               // for messages
   std::string name_;               // in directory_
   OnExisting onExisting_;
+  bool onDisk_ = false;        // FlushToDisk succeeded: Publish need not wait again, nor look at own_
+  struct stat own_ = {};       // the file itself, to tell its name from another's
   std::string temporaryName_;  // of a named temporary file; empty for an unnamed one, or once renamed or removed
   TemporaryFileCleanup cleanup_;  // removes temporaryName_ if a signal ends the process
   BufferedFile contents_;

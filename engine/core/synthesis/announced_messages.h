@@ -9,10 +9,12 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "audio/audio_output.h"
+#include "audio/file_ahead.h"
 #include "voices/backend_voice.h"
 #include "synthesis/message_pieces.h"
 #include "status.h"
@@ -36,16 +38,28 @@ class AnnouncedMessages {
   // workers, or 1 where the caller's thread speaks them all as they come.
   int SynthesisThreads(const BackendVoice& voice) { return WorthAnnouncing(voice) ? Pool().threads() : 1; }
 
-  // resampleRate: see SynthesisPool::Start. An output at another rate, or
-  // one that cannot take the resampling over, takes the message's samples.
-  void Announce(const BackendVoice& voice, const std::string& text, ReadStyle style, int resampleRate = 0);
+  // resampleRate and target: see SynthesisPool::Start. An output at another
+  // rate, or one that cannot take the resampling over, takes the message's
+  // samples; a read into another directory or format, the file's.
+  void Announce(const BackendVoice& voice, const std::string& text, ReadStyle style, int resampleRate = 0,
+                std::shared_ptr<const FileTarget> target = nullptr);
 
   // Speaks text into output as Speak does, from the first matching
   // announcement if there is one; the announcements before it are dropped.
   Status Speak(const BackendVoice& voice, const std::string& text, ReadStyle style, AudioOutput* output);
 
+  // Opens the output of a read (see OpenFileOutput): given the file written
+  // ahead for it or null, sets *output and whether it is *complete already.
+  using OpenOutput = std::function<Status(std::unique_ptr<FileAhead> ahead, AudioOutput** output, bool* complete)>;
+  // Speak, into the output that open gives once the matching announcement's
+  // file ahead, if any, is written: one that holds it needs nothing more.
+  // A failed open keeps the announcements.
+  Status SpeakInto(const BackendVoice& voice, const std::string& text, ReadStyle style, const OpenOutput& open);
+
  private:
   SynthesisPool& Pool() { return pool_ != nullptr ? *pool_ : SynthesisPool::Get(); }
+  // The index of the first announcement of text, or pending_.size().
+  size_t Find(const BackendVoice& voice, const std::string& text, ReadStyle style) const;
 
   SynthesisPool* pool_;
   std::deque<std::shared_ptr<SpokenMessage>> pending_;

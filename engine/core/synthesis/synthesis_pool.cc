@@ -1,7 +1,9 @@
 #include "synthesis/synthesis_pool.h"
 
+#include <dirent.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -79,9 +81,38 @@ struct PoolState {
     piece->resampled = ResampledStart();
   }
 
+  // A message's file written ahead or held no more. Called with mutex held.
+  void FileAheadGone() {
+    --filesAhead;
+    if (toWrite.empty()) return;
+    if (fileWriters > 0) {
+      fileToWrite.notify_one();
+    } else {
+      roomAhead.notify_one();
+    }
+  }
+  // Whether the first message waiting for room ahead may be written now; by
+  // a worker only where no file writers run. Called with mutex held.
+  bool MayWriteAhead() const { return !toWrite.empty() && filesAhead < maxFilesAhead; }
+  bool WorkerMayWriteAhead() const { return fileWriters == 0 && MayWriteAhead(); }
+  // Whether the message a read waits for is synthesized whole and waits for
+  // a file writer: it is written first, past the room if need be, since the
+  // files that fill the room wait for that read. Called with mutex held.
+  bool AwaitedToWrite() const;
+  // A file writer's loop: writes the messages synthesized whole ahead, in
+  // order, as room allows; ends when stopping.
+  void WriteFiles();
+  // Writes the first message waiting, if it still is to be written. Called
+  // with mutex held.
+  void WriteFirstWaiting(std::unique_lock<std::mutex>* lock);
+  // A worker's step once every piece of message is synthesized: writes its
+  // file ahead, or leaves it for the next room. Called with mutex held.
+  void Synthesized(const std::shared_ptr<SpokenMessage>& message, std::unique_lock<std::mutex>* lock);
+  void WriteAhead(SpokenMessage* message, std::unique_lock<std::mutex>* lock);
+
   // A worker's loop: prepares every voice in voices as it is added, then
-  // synthesizes the tasks; ends when stopping, or retires when it cannot
-  // get a voice ready or memory for a piece.
+  // writes files ahead and synthesizes the tasks; ends when stopping, or
+  // retires when it cannot get a voice ready or memory for a piece.
   void Work();
   bool PrepareInThisThread(const BackendVoice& voice, bool first, std::unique_lock<std::mutex>* lock);
   void Retire();
@@ -96,6 +127,18 @@ struct PoolState {
   bool workerWantsRoom = false;  // a worker waits for the next room change
   size_t budgetBytes;  // lowered when the pool starts under an address space limit
   bool stopping = false;
+
+  // Files written ahead (Writing or Ready) and the most there may be; the
+  // messages synthesized whole that wait for room to be written, in order.
+  int filesAhead = 0;
+  int maxFilesAhead = 0;
+  // Threads that write the files ahead, so that a worker never waits for the
+  // disk; none under an address space limit, where workers write them.
+  int fileWriters = 0;
+  std::condition_variable fileToWrite;
+  SpokenMessage* awaited = nullptr;  // by the read, in TakeFileAhead
+  size_t writtenAhead = 0;
+  std::deque<std::weak_ptr<SpokenMessage>> toWrite;
 
   // The voices every worker prepares, in the order the writer added them,
   // and how many workers prepared each; workers still taking tasks.
@@ -144,6 +187,22 @@ Status RenderInWorker(const BackendVoice& voice, const MessagePiece& piece, int 
   });
 }
 
+// Descriptors the process may still open: RLIMIT_NOFILE less those open.
+long FreeDescriptors() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  const long most = limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > 1L << 20 ? 1L << 20
+                                                                                  : static_cast<long>(limit.rlim_cur);
+  DIR* open = ::opendir("/proc/self/fd");
+  if (open == nullptr) return 0;
+  long used = -1;  // the listing's own descriptor
+  while (const struct dirent* entry = ::readdir(open)) {
+    if (entry->d_name[0] != '.') ++used;
+  }
+  ::closedir(open);
+  return most - used;
+}
+
 bool ParseThreads(const char* text, int* threads) {
   if (text == nullptr || *text < '1' || *text > '9') return false;
   char* end = nullptr;
@@ -175,6 +234,74 @@ size_t UpperEstimateBytes(const MessagePiece& piece, int sampleRate) {
   return samples * sizeof(int16_t);
 }
 
+int MaxFilesAhead(int workers, long room) {
+  const long most = std::min(2L * workers, room / 8);
+  return most > 0 ? static_cast<int>(most) : 0;
+}
+
+void PoolState::Synthesized(const std::shared_ptr<SpokenMessage>& message, std::unique_lock<std::mutex>* lock) {
+  if (!message->SynthesizedWhole()) {
+    message->ahead_ = SpokenMessage::AheadState::None;  // the read meets the failure itself
+  } else if (fileWriters == 0 && filesAhead < maxFilesAhead) {
+    WriteAhead(message.get(), lock);
+  } else {
+    toWrite.push_back(message);
+    if (fileWriters > 0) fileToWrite.notify_one();
+  }
+}
+
+void PoolState::WriteFirstWaiting(std::unique_lock<std::mutex>* lock) {
+  std::shared_ptr<SpokenMessage> message = toWrite.front().lock();
+  toWrite.pop_front();
+  if (message != nullptr && message->ahead_ == SpokenMessage::AheadState::Planned) WriteAhead(message.get(), lock);
+  DropUnlocked(&message, lock);
+}
+
+bool PoolState::AwaitedToWrite() const {
+  return awaited != nullptr && awaited->ahead_ == SpokenMessage::AheadState::Planned && awaited->AllPiecesDone();
+}
+
+void PoolState::WriteFiles() {
+  std::unique_lock<std::mutex> lock(mutex);
+  for (;;) {
+    fileToWrite.wait(lock, [&] { return stopping || AwaitedToWrite() || MayWriteAhead(); });
+    if (stopping) return;
+    if (AwaitedToWrite()) {
+      WriteAhead(awaited, &lock);  // the read, waiting, keeps it
+    } else {
+      WriteFirstWaiting(&lock);
+    }
+  }
+}
+
+void PoolState::WriteAhead(SpokenMessage* message, std::unique_lock<std::mutex>* lock) {
+  message->ahead_ = SpokenMessage::AheadState::Writing;
+  ++filesAhead;
+  lock->unlock();
+  std::unique_ptr<FileAhead> file;
+  {
+    FaultScope faultsStopHere(&message->fileAhead_);
+    GuardedCall([&] {
+      file = WriteFileAhead(*message->target_, [&](AudioOutput* output) { return message->WriteSynthesized(output); });
+      return Status::Ok();
+    });
+  }
+  if (file != nullptr) message->FreeSynthesized();
+  NoteSynthesisProgress();
+  lock->lock();
+  if (file != nullptr) {
+    for (SpokenMessage::Piece& piece : message->pieces_) Release(&piece);
+    message->soundInFile_ = true;
+    message->fileAhead_ = std::move(file);
+    message->ahead_ = SpokenMessage::AheadState::Ready;
+    ++writtenAhead;
+  } else {
+    message->ahead_ = SpokenMessage::AheadState::None;
+    FileAheadGone();
+  }
+  pieceDone.notify_all();
+}
+
 bool PoolState::PrepareInThisThread(const BackendVoice& voice, bool first, std::unique_lock<std::mutex>* lock) {
   preparing = true;
   lock->unlock();
@@ -197,12 +324,17 @@ void PoolState::Work() {
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
     const auto mayPrepare = [&] { return prepared < voices.size() && !(limited && preparing); };
-    roomAhead.wait(lock, [&] { return stopping || mayPrepare() || !tasks.empty(); });
+    roomAhead.wait(lock, [&] { return stopping || mayPrepare() || WorkerMayWriteAhead() || !tasks.empty(); });
     if (stopping) return;
     if (mayPrepare()) {
       if (!PrepareInThisThread(*voices[prepared], prepared == 0, &lock)) return Retire();
       ++preparedBy[prepared++];
       workersPrepared.notify_all();
+      continue;
+    }
+    if (WorkerMayWriteAhead()) {
+      // The reads need the files in order: writing them comes first.
+      WriteFirstWaiting(&lock);
       continue;
     }
     const Task task = tasks.front();
@@ -223,7 +355,7 @@ void PoolState::Work() {
       const uint64_t seen = roomChanges;
       DropUnlocked(&message, &lock);
       workerWantsRoom = true;
-      roomAhead.wait(lock, [&] { return stopping || roomChanges != seen || mayPrepare(); });
+      roomAhead.wait(lock, [&] { return stopping || roomChanges != seen || mayPrepare() || WorkerMayWriteAhead(); });
       continue;
     }
     tasks.pop_front();
@@ -254,14 +386,22 @@ void PoolState::Work() {
     // The writer speaks the piece again, as one thread would have; this
     // thread stops taking what it may not get.
     const bool outOfMemory = piece->status.code() == ErrorCode::NoMemory;
+    if (message->ahead_ == SpokenMessage::AheadState::Planned && message->AllPiecesDone()) {
+      Synthesized(message, &lock);
+    }
     DropUnlocked(&message, &lock);
     if (outOfMemory) return Retire();
   }
 }
 
 SpokenMessage::SpokenMessage(std::shared_ptr<PoolState> pool, const BackendVoice& voice, std::string text,
-                             ReadStyle style, int resampleRate)
-    : pool_(std::move(pool)), voice_(&voice), text_(std::move(text)), style_(style), resampleRate_(resampleRate) {
+                             ReadStyle style, int resampleRate, std::shared_ptr<const FileTarget> target)
+    : pool_(std::move(pool)),
+      voice_(&voice),
+      text_(std::move(text)),
+      style_(style),
+      resampleRate_(resampleRate),
+      target_(std::move(target)) {
   std::vector<MessagePiece> pieces;
   reading_ = ReadMessagePieces(voice, text_, style_, &pieces);
   for (MessagePiece& words : pieces) {
@@ -284,9 +424,48 @@ std::vector<const BackendVoice*> SpokenMessage::VoicesAhead() const {
 }
 
 SpokenMessage::~SpokenMessage() {
+  std::unique_ptr<FileAhead> dropped;  // closed once the lock is given back
   std::lock_guard<std::mutex> lock(pool_->mutex);
   for (Piece& piece : pieces_) {
     if (piece.state == PieceState::Done) pool_->Release(&piece);
+  }
+  if (fileAhead_ != nullptr) {
+    dropped = std::move(fileAhead_);
+    pool_->FileAheadGone();
+  }
+}
+
+bool SpokenMessage::AllPiecesDone() const {
+  return std::all_of(pieces_.begin(), pieces_.end(), [](const Piece& piece) { return piece.state == PieceState::Done; });
+}
+
+bool SpokenMessage::SynthesizedWhole() const {
+  return std::all_of(pieces_.begin(), pieces_.end(),
+                     [](const Piece& piece) { return piece.state == PieceState::Done && piece.status.ok(); });
+}
+
+// Only the worker writing ahead touches the pieces meanwhile: the read
+// waits for it (TakeFileAhead).
+Status SpokenMessage::WriteSynthesized(AudioOutput* output) {
+  size_t written = 0;
+  for (Piece& piece : pieces_) {
+    if (piece.samples.empty()) continue;
+    written += piece.samples.size();
+    ResampledStart resampled = std::move(piece.resampled);
+    piece.resampled = ResampledStart();
+    Status status = output->WriteResampledAhead(piece.samples.data(), piece.samples.size(), voice_->sampleRate(),
+                                                &resampled);
+    if (!status.ok()) return status;
+  }
+  if (written > 0) return Status::Ok();
+  std::vector<int16_t> silence = BlankTextSilence(*voice_);
+  return output->Write(silence.data(), silence.size(), voice_->sampleRate());
+}
+
+void SpokenMessage::FreeSynthesized() {
+  for (Piece& piece : pieces_) {
+    std::vector<int16_t>().swap(piece.samples);
+    piece.resampled = ResampledStart();
   }
 }
 
@@ -325,6 +504,11 @@ size_t SynthesisPool::peakHeldBytes() const {
   return state_->peakHeldBytes;
 }
 
+size_t SynthesisPool::filesWrittenAhead() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->writtenAhead;
+}
+
 SynthesisPool::~SynthesisPool() {
   // A faulted worker never returns: the process ends as its fault would have.
   if (const int fault = AnyWorkerFault()) EndWithFault(fault);
@@ -332,8 +516,10 @@ SynthesisPool::~SynthesisPool() {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->stopping = true;
     state_->tasks.clear();
+    state_->toWrite.clear();
   }
   state_->roomAhead.notify_all();
+  state_->fileToWrite.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
@@ -347,6 +533,20 @@ void SynthesisPool::StartWorkers(const BackendVoice& voice) {
   sigset_t asynchronous;
   sigfillset(&asynchronous);
   for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&asynchronous, fault);
+  // Starts a thread that blocks the asynchronous signals; false where none
+  // could be started.
+  const auto startThread = [&](auto body) {
+    sigset_t callers;
+    pthread_sigmask(SIG_BLOCK, &asynchronous, &callers);
+    bool started = true;
+    try {
+      workers_.emplace_back(std::move(body));
+    } catch (const std::system_error&) {
+      started = false;
+    }
+    pthread_sigmask(SIG_SETMASK, &callers, nullptr);
+    return started;
+  };
   std::unique_lock<std::mutex> lock(state_->mutex);
   state_->limited = FreeAddressSpace() != SIZE_MAX;
   state_->voices.push_back(&voice);
@@ -355,16 +555,8 @@ void SynthesisPool::StartWorkers(const BackendVoice& voice) {
     // Under a limit, each worker is started once the one before has its
     // voice ready, where the room left shows.
     if (state_->limited && !state_->RoomToPrepare(voice, true)) break;
-    sigset_t callers;
-    pthread_sigmask(SIG_BLOCK, &asynchronous, &callers);
-    bool started = true;
-    try {
-      workers_.emplace_back([state = state_] { state->Work(); });
-    } catch (const std::system_error&) {
-      started = false;  // fewer workers than asked: the writer synthesizes what they do not
-    }
-    pthread_sigmask(SIG_SETMASK, &callers, nullptr);
-    if (!started) break;
+    // Fewer workers than asked: the writer synthesizes what they do not.
+    if (!startThread([state = state_] { state->Work(); })) break;
     ++state_->liveWorkers;
     if (state_->limited) {
       state_->workersPrepared.wait(lock, [&] { return state_->preparedBy[0] == state_->liveWorkers; });
@@ -373,6 +565,14 @@ void SynthesisPool::StartWorkers(const BackendVoice& voice) {
   }
   state_->workersPrepared.wait(lock, [&] { return state_->preparedBy[0] == state_->liveWorkers; });
   state_->CapBudgetToRoom();
+  state_->maxFilesAhead = MaxFilesAhead(state_->liveWorkers, FreeDescriptors());
+  // As many file writers as files may be ahead: the disk takes many flushes
+  // at once about as fast as one (ext4 commits them together). Fewer where
+  // threads run out: the files wait a little longer for one.
+  const int writers = state_->limited ? 0 : std::min(state_->maxFilesAhead, kMaxFileWriters);
+  while (state_->fileWriters < writers && startThread([state = state_] { state->WriteFiles(); })) {
+    ++state_->fileWriters;
+  }
 }
 
 void SynthesisPool::PrepareWorkers(const BackendVoice& voice, std::unique_lock<std::mutex>* lock) {
@@ -389,8 +589,9 @@ void SynthesisPool::PrepareWorkers(const BackendVoice& voice, std::unique_lock<s
 }
 
 std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, const std::string& text,
-                                                    ReadStyle style, int resampleRate) {
-  auto message = std::make_shared<SpokenMessage>(state_, voice, text, style, resampleRate);
+                                                    ReadStyle style, int resampleRate,
+                                                    std::shared_ptr<const FileTarget> target) {
+  auto message = std::make_shared<SpokenMessage>(state_, voice, text, style, resampleRate, std::move(target));
   if (!SpeaksAhead(voice) || message->pieces_.empty()) return message;
   const std::vector<const BackendVoice*> voices = message->VoicesAhead();
   if (voices.empty()) return message;
@@ -400,6 +601,7 @@ std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, c
     for (const BackendVoice* speaking : voices) PrepareWorkers(*speaking, &lock);
     if (state_->liveWorkers == 0) return message;
     for (size_t i = 0; i < message->pieces_.size(); ++i) state_->tasks.push_back({message, i});
+    if (message->target_ != nullptr) message->ahead_ = SpokenMessage::AheadState::Planned;
     state_->WakeWorkersWantingRoom();
   }
   // One worker per piece: waking them all for a short message costs more
@@ -408,7 +610,55 @@ std::shared_ptr<SpokenMessage> SynthesisPool::Start(const BackendVoice& voice, c
   return message;
 }
 
+std::unique_ptr<FileAhead> SynthesisPool::TakeFileAhead(SpokenMessage* message) {
+  using AheadState = SpokenMessage::AheadState;
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  std::unique_ptr<FileAhead> taken;
+  for (;;) {
+    if (message->ahead_ == AheadState::None) break;
+    if (message->ahead_ == AheadState::Ready) {
+      message->ahead_ = AheadState::None;
+      state_->FileAheadGone();
+      taken = std::move(message->fileAhead_);
+      break;
+    }
+    if (message->ahead_ == AheadState::Planned) {
+      // A piece no worker began is the read's to synthesize; so is a message
+      // synthesized whole where no file writer runs. Else a writer comes.
+      const auto& pieces = message->pieces_;
+      const bool begun = std::none_of(pieces.begin(), pieces.end(), [](const SpokenMessage::Piece& piece) {
+        return piece.state == SpokenMessage::PieceState::Waiting;
+      });
+      if (!begun || (message->AllPiecesDone() && state_->fileWriters == 0)) {
+        message->ahead_ = AheadState::None;
+        break;
+      }
+      if (state_->awaited != message) {
+        state_->awaited = message;
+        state_->fileToWrite.notify_one();
+      }
+    }
+    // A worker's fault ends the process here, as the read would have met it.
+    if (const int fault = FaultThatStruck(&message->fileAhead_)) EndWithFault(fault);
+    for (const SpokenMessage::Piece& piece : message->pieces_) {
+      if (const int fault = FaultThatStruck(&piece)) EndWithFault(fault);
+    }
+    state_->pieceDone.wait_for(lock, kFaultLookInterval);
+  }
+  if (state_->awaited == message) state_->awaited = nullptr;
+  return taken;
+}
+
 Status SynthesisPool::Write(SpokenMessage* message, AudioOutput* output) {
+  // A worker writing the file ahead uses the pieces until it is done.
+  TakeFileAhead(message);
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    if (message->soundInFile_) {
+      for (SpokenMessage::Piece& piece : message->pieces_) piece.state = SpokenMessage::PieceState::Waiting;
+      message->soundInFile_ = false;
+    }
+  }
   if (!message->reading_.ok()) return message->reading_;
   const BackendVoice& voice = *message->voice_;
   size_t written = 0;

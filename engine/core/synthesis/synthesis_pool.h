@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/audio_output.h"
+#include "audio/file_ahead.h"
 #include "voices/backend_voice.h"
 #include "synthesis/message_pieces.h"
 #include "audio/resampled_start.h"
@@ -43,6 +44,15 @@ constexpr size_t kWorkingBytes = 16 * 1024 * 1024;
 // slowly, then its pause.
 size_t UpperEstimateBytes(const MessagePiece& piece, int sampleRate);
 
+// Files a pool holds written ahead at most (and one more, for the message a
+// read waits for): two a worker, so that files are flushed for as many
+// messages as are being synthesized while the reads publish those before;
+// never more than a small share of the descriptors the process has free
+// (room, RLIMIT_NOFILE less those open), so that the program keeps its own.
+int MaxFilesAhead(int workers, long room);
+// Threads that write files ahead, at most.
+constexpr int kMaxFileWriters = 64;
+
 // ORVTTS_THREADS when it holds a number from 1 up, else the cores the
 // process may run on (sched_getaffinity), at most kMaxThreads.
 constexpr int kMaxThreads = 256;
@@ -62,6 +72,8 @@ class SynthesisPool {
   int threads() const { return threads_; }
   // The most the pool has counted against its budget at once.
   size_t peakHeldBytes() const;
+  // How many files the pool has written ahead, whether a read took them or not.
+  size_t filesWrittenAhead() const;
   // Whether Start may queue voice's pieces for the workers.
   bool SpeaksAhead(const BackendVoice& voice) const { return threads_ > 1 && voice.SpeaksInAnyThread(); }
   // Workers taking tasks: threads() until the pool starts, fewer where a
@@ -78,8 +90,19 @@ class SynthesisPool {
   // (and drains the resampler, where the piece is the message's only one),
   // for an output that can take the resampling over (see
   // AudioOutput::WriteResampledAhead).
+  // Where target is not null, once the message is synthesized a file writer
+  // (without writers, the worker that completes it) writes its file ahead
+  // for target, as a read would, and flushes it to the disk (see FileAhead),
+  // while the pool holds fewer than MaxFilesAhead files; a message left over
+  // takes the next room, the one a read waits for first.
   std::shared_ptr<SpokenMessage> Start(const BackendVoice& voice, const std::string& text, ReadStyle style,
-                                       int resampleRate = 0);
+                                       int resampleRate = 0, std::shared_ptr<const FileTarget> target = nullptr);
+
+  // The file written ahead for message, once no thread of the pool is
+  // synthesizing or writing it any more; null where it was not (a piece no
+  // worker began, a failure ahead, no file writer): the pool then writes it
+  // no more, and Write writes it as it would have.
+  std::unique_ptr<FileAhead> TakeFileAhead(SpokenMessage* message);
 
   // Writes message into output, piece by piece in order; stops at the first
   // failure, which is the message's own (its markup refused, before anything
@@ -96,7 +119,7 @@ class SynthesisPool {
 
   int threads_;
   std::shared_ptr<PoolState> state_;
-  std::vector<std::thread> workers_;
+  std::vector<std::thread> workers_;  // and the file writers
   bool workersStarted_ = false;
 };
 
@@ -105,7 +128,7 @@ class SynthesisPool {
 class SpokenMessage {
  public:
   SpokenMessage(std::shared_ptr<PoolState> pool, const BackendVoice& voice, std::string text, ReadStyle style,
-                int resampleRate);
+                int resampleRate, std::shared_ptr<const FileTarget> target);
   ~SpokenMessage();
   SpokenMessage(const SpokenMessage&) = delete;
   SpokenMessage& operator=(const SpokenMessage&) = delete;
@@ -128,8 +151,21 @@ class SpokenMessage {
     size_t heldBytes = 0;          // counted against the budget while Running in a worker, or Done
   };
 
+  // Planned: a worker writes the file once every piece is synthesized;
+  // Writing: one does; Ready: fileAhead_ holds it.
+  enum class AheadState { None, Planned, Writing, Ready };
+
   // The rate a worker resamples the piece to ahead, or 0.
   int ResampledRate(size_t piece) const;
+  // Whether every piece is synthesized; without failure.
+  bool AllPiecesDone() const;
+  bool SynthesizedWhole() const;
+  // Writes the pieces into output as Write does, in a worker that has them
+  // all, resampled ahead or not.
+  Status WriteSynthesized(AudioOutput* output);
+  // Frees the pieces' sound, once in a file ahead, in the worker that wrote
+  // it: the read would otherwise free what other threads' heaps hold.
+  void FreeSynthesized();
   // The voices workers must have prepared to speak the message ahead; none
   // where it may not be spoken ahead.
   std::vector<const BackendVoice*> VoicesAhead() const;
@@ -141,6 +177,12 @@ class SpokenMessage {
   int resampleRate_;
   Status reading_;  // what reading the text into pieces gave: a refused markup leaves no piece
   std::vector<Piece> pieces_;
+  std::shared_ptr<const FileTarget> target_;  // where its file is written ahead, if anywhere
+  AheadState ahead_ = AheadState::None;
+  std::unique_ptr<FileAhead> fileAhead_;
+  // The pieces' sound was freed once in the file ahead: a read that does not
+  // take the file speaks them again.
+  bool soundInFile_ = false;
 };
 
 }  // namespace orvtts

@@ -1,13 +1,18 @@
 #include "synthesis/synthesis_pool.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <mutex>
 #include <new>
 #include <string>
@@ -16,9 +21,42 @@
 
 #include "synthesis/announced_messages.h"
 #include "audio/audio_format.h"
+#include "audio/file_ahead.h"
+#include "audio/publishing_file.h"
 #include "voices/fixed_random_sequence.h"
 #include "temp_dir.h"
 #include "voices/voice_registry.h"
+
+// Stand in for fdatasync and pwrite in this test program: in any thread but
+// the test's own, while failAhead holds an errno, they fail with it, as a
+// full disk or a failing flush would for a file written ahead. Flushes in
+// the test's own thread are counted.
+namespace {
+std::atomic<int> syncFailAhead{0};
+std::atomic<int> writeFailAhead{0};
+std::atomic<int> syncsInTestThread{0};
+const std::thread::id testThread = std::this_thread::get_id();
+
+bool FailsAhead(const std::atomic<int>& failAhead) {
+  if (failAhead.load() == 0 || std::this_thread::get_id() == testThread) return false;
+  errno = failAhead.load();
+  return true;
+}
+}  // namespace
+
+extern "C" int fdatasync(int fd) {
+  if (std::this_thread::get_id() == testThread) ++syncsInTestThread;
+  if (FailsAhead(syncFailAhead)) return -1;
+  return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
+
+extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
+  if (FailsAhead(writeFailAhead)) return -1;
+  return ::syscall(SYS_pwrite64, fd, data, size, offset);
+}
+extern "C" ssize_t pwrite64(int fd, const void* data, size_t size, off_t offset) {
+  return pwrite(fd, data, size, offset);
+}
 
 namespace orvtts {
 namespace {
@@ -203,6 +241,166 @@ TEST(SynthesisPool, ResamplingAheadGivesTheFilesOneThreadWrites) {
       SynthesisPool manyPool(threads, budget);
       EXPECT_TRUE(SpeakIntoFiles(&manyPool, voice, files) == one)
           << threads << " threads, budget " << budget << ": the files differ";
+    }
+  }
+}
+
+// A read into a sound file below the test's directory, announced with the
+// guess that files go where the first one does, or not announced.
+struct FileRead {
+  std::string text;
+  std::string file;  // below the test's directory
+  int rate;
+  OnExisting onExisting;
+  bool announced;
+};
+
+struct FilesOutcome {
+  std::vector<int> statuses;
+  std::vector<std::string> messages;  // the test's directory shown as "<dir>"
+  std::map<std::string, std::string> files;
+};
+
+bool operator==(const FilesOutcome& a, const FilesOutcome& b) {
+  return a.statuses == b.statuses && a.messages == b.messages && a.files == b.files;
+}
+
+std::ostream& operator<<(std::ostream& out, const FilesOutcome& outcome) {
+  for (size_t i = 0; i < outcome.statuses.size(); ++i) out << outcome.statuses[i] << " " << outcome.messages[i];
+  for (const auto& [name, contents] : outcome.files) out << name << ": " << contents.size() << " bytes\n";
+  return out;
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  DIR* open = ::opendir("/proc/self/fd");
+  while (const struct dirent* entry = ::readdir(open)) count += entry->d_name[0] != '.';
+  ::closedir(open);
+  return count - 1;
+}
+
+AudioFormat MuLawAt(int rate) {
+  AudioFormat format;
+  format.sampleRate = rate;
+  format.coding = Coding::MuLaw;
+  return format;
+}
+
+// Announces the announced reads with the first read's file as the guess,
+// and "older" under every name that replacing or refusing reads find taken;
+// where ahead is not 0, waits until that many files are written ahead. Then
+// reads them all in order, each into its file.
+FilesOutcome ReadIntoFiles(SynthesisPool* pool, const BackendVoice& voice, const std::vector<FileRead>& reads,
+                           size_t ahead) {
+  TempDir dir;
+  for (const char* sub : {"a", "b"}) std::filesystem::create_directory(dir.File(sub));
+  for (const FileRead& read : reads) {
+    if (read.onExisting == OnExisting::Replace || read.text.find("taken") != std::string::npos) {
+      dir.Write(read.file, "older");
+    }
+  }
+  auto target = std::make_shared<FileTarget>();
+  EXPECT_TRUE(TargetOf(dir.File(reads[0].file), MuLawAt(reads[0].rate), target.get()));
+  FilesOutcome outcome;
+  {
+    AnnouncedMessages announced(pool);
+    for (const FileRead& read : reads) {
+      if (read.announced) announced.Announce(voice, read.text, ReadStyle::Flowing, reads[0].rate, target);
+    }
+    announced.Announce(voice, "announced, never read", ReadStyle::Flowing, reads[0].rate, target);
+    for (int wait = 0; wait < 2000 && pool->filesWrittenAhead() < ahead; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(pool->filesWrittenAhead(), ahead);
+    for (const FileRead& read : reads) {
+      std::unique_ptr<AudioOutput> output;
+      Status status = announced.SpeakInto(
+          voice, read.text, ReadStyle::Flowing,
+          [&](std::unique_ptr<FileAhead> file, AudioOutput** opened, bool* complete) {
+            Status outcome = OpenFileOutput(dir.File(read.file), MuLawAt(read.rate), read.onExisting, std::move(file),
+                                            &output, complete);
+            *opened = output.get();
+            return outcome;
+          });
+      if (status.ok()) status = output->Finish();
+      outcome.statuses.push_back(status.value());
+      std::string message = status.message();
+      for (size_t at; (at = message.find(dir.path())) != std::string::npos;) message.replace(at, dir.path().size(), "<dir>");
+      outcome.messages.push_back(message);
+    }
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    if (entry.is_regular_file()) {
+      const std::string name = entry.path().lexically_relative(dir.path()).string();
+      outcome.files[name] = dir.Read(name);
+    }
+  }
+  return outcome;
+}
+
+// Workers write announced messages' files ahead, flushed, into the directory
+// and format guessed; a read there only names its file, and any other
+// writes its own. Whatever befalls the files ahead (no room on the disk, a
+// failing flush, a file system without unnamed files), the reads give what
+// one thread gives: the same statuses, messages, names and bytes, and every
+// descriptor comes back.
+TEST(SynthesisPool, FilesWrittenAheadAreTheFilesOneThreadWrites) {
+  ScriptedVoice voice;  // 8000 Hz
+  const std::vector<FileRead> reads = {
+      {"Good morning.", "a/0.wav", 11025, OnExisting::Refuse, true},
+      {Words("lengthy", 900), "a/1.wav", 11025, OnExisting::Refuse, true},  // several pieces
+      {"   \t ", "a/2.wav", 11025, OnExisting::Refuse, true},                // blanks: the short silence
+      {"into another directory", "b/3.wav", 11025, OnExisting::Refuse, true},
+      {"at another rate", "a/4.wav", 16000, OnExisting::Refuse, true},
+      {"in another container", "a/5.au", 11025, OnExisting::Refuse, true},
+      {"replacing an older file", "a/6.wav", 11025, OnExisting::Replace, true},
+      {"onto a taken name", "a/7.wav", 11025, OnExisting::Refuse, true},
+      {"a piece that will fail here", "a/8.wav", 11025, OnExisting::Refuse, true},
+      {"not announced", "a/9.wav", 11025, OnExisting::Refuse, false},
+  };
+  // Reads that flush their own file: the blanks (nothing to speak ahead),
+  // the three elsewhere, and the one not announced.
+  constexpr int kFlushedByTheRead = 5;
+  constexpr size_t kWrittenAhead = 8;  // but the blanks' and the failing read's, the message never read among them
+  syncsInTestThread = 0;
+  SynthesisPool onePool(1, kAheadBudgetBytes);
+  const FilesOutcome one = ReadIntoFiles(&onePool, voice, reads, 0);
+  EXPECT_EQ(syncsInTestThread.load(), 9);
+  EXPECT_EQ(one.statuses, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, int(ErrorCode::NameTaken), 19, 0}));
+  EXPECT_EQ(one.files.size(), 9u);
+  EXPECT_EQ(one.files.at("a/7.wav"), "older");
+
+  struct Trouble {
+    const char* label;
+    int syncError;
+    int writeError;
+    bool unnamedRefused;
+  };
+  for (const Trouble& trouble : {Trouble{"none", 0, 0, false}, Trouble{"a failing flush ahead", EIO, 0, false},
+                                 Trouble{"a full disk ahead", 0, ENOSPC, false},
+                                 Trouble{"no unnamed files", 0, 0, true}}) {
+    for (int threads : {2, 8}) {
+      SCOPED_TRACE(std::string(trouble.label) + ", " + std::to_string(threads) + " threads");
+      syncFailAhead = trouble.syncError;
+      writeFailAhead = trouble.writeError;
+      RefuseUnnamedFilesForTesting(trouble.unnamedRefused);
+      const int descriptors = OpenDescriptors();
+      {
+        SynthesisPool manyPool(threads, kAheadBudgetBytes);
+        const bool allAhead = threads == 8 && trouble.syncError == 0 && trouble.writeError == 0 && !trouble.unnamedRefused;
+        syncsInTestThread = 0;
+        EXPECT_EQ(ReadIntoFiles(&manyPool, voice, reads, allAhead ? kWrittenAhead : 0), one);
+        if (allAhead) {
+          EXPECT_EQ(syncsInTestThread.load(), kFlushedByTheRead);
+        }
+        if (trouble.syncError != 0 || trouble.writeError != 0 || trouble.unnamedRefused) {
+          EXPECT_EQ(manyPool.filesWrittenAhead(), 0u);
+        }
+        EXPECT_EQ(OpenDescriptors(), descriptors);
+      }
+      syncFailAhead = 0;
+      writeFailAhead = 0;
+      RefuseUnnamedFilesForTesting(false);
     }
   }
 }
@@ -425,6 +623,16 @@ TEST(SynthesisPool, WorkersBlockOnlyAsynchronousSignals) {
     EXPECT_TRUE(sigismember(&mask, asynchronous)) << strsignal(asynchronous);
   }
   for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) EXPECT_FALSE(sigismember(&mask, fault)) << strsignal(fault);
+}
+
+// Files held ahead: two a worker, within an eighth of the descriptors free.
+TEST(SynthesisPool, FilesAheadStayWellWithinTheDescriptorsFree) {
+  const struct {
+    int workers;
+    long room;
+    int most;
+  } cases[] = {{8, 1000, 16}, {8, 64, 8}, {8, 15, 1}, {8, 7, 0}, {2, -3, 0}, {256, 1L << 20, 512}};
+  for (const auto& c : cases) EXPECT_EQ(MaxFilesAhead(c.workers, c.room), c.most) << c.workers << " " << c.room;
 }
 
 TEST(SynthesisPool, ThreadsFromTheEnvironmentElseTheCores) {
