@@ -25,14 +25,32 @@ struct ResamplerPool {
   std::vector<std::unique_ptr<Resampler>> idle;
 };
 
-// Eight at a time and unaliased, the compiler turns them with vector
+// Sixteen at a time and unaliased, the compiler turns them with vector
 // instructions.
-void ToFloats(const int16_t* __restrict samples, size_t count, float* __restrict floats) {
+__attribute__((always_inline)) inline void ConvertToFloats(const int16_t* __restrict samples, size_t count,
+                                                           float* __restrict floats) {
   size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    for (size_t j = 0; j < 8; ++j) floats[i + j] = samples[i + j];
+  for (; i + 16 <= count; i += 16) {
+    for (size_t j = 0; j < 16; ++j) floats[i + j] = samples[i + j];
   }
   for (; i < count; ++i) floats[i] = samples[i];
+}
+
+#if defined(__x86_64__)
+// AVX2 widens and converts eight samples an instruction each, where SSE2
+// needs unpacking and shifts; every 16-bit value is exactly a float either way.
+__attribute__((target("avx2"))) void ConvertToFloatsWithAvx2(const int16_t* __restrict samples, size_t count,
+                                                             float* __restrict floats) {
+  ConvertToFloats(samples, count, floats);
+}
+#endif
+
+void ToFloats(const int16_t* samples, size_t count, float* floats) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return ConvertToFloatsWithAvx2(samples, count, floats);
+#endif
+  ConvertToFloats(samples, count, floats);
 }
 
 ResamplerPool& Pool() {

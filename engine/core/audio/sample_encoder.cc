@@ -10,6 +10,10 @@ bool OpenSampleEncoder(const FileFormat& fileFormat, const AudioFormat& format, 
     case FileEncoder::G722: *encoder = NewG722Encoder(file); return true;
     case FileEncoder::SoundFile: break;
   }
+  if (IsCompandedFormat(fileFormat.sfFormat)) {
+    *encoder = NewCompandedEncoder(fileFormat.sfFormat, format, file);
+    return true;
+  }
   return OpenSoundFileEncoder(fileFormat.sfFormat, format, file, encoder, reason);
 }
 

@@ -1,6 +1,7 @@
 // SampleEncoder: turns a destination's interleaved 16-bit frames into the
 // bytes of its sound file, written into a BufferedFile. One per file format
-// library: libsndfile, Ogg Opus, Ogg Vorbis, G.722. Every encoder gives the
+// library: libsndfile, Ogg Opus, Ogg Vorbis, G.722, and a table of ours for
+// Mu-law and A-law samples headerless or in WAV. Every encoder gives the
 // same bytes for the same frames, however they are cut into writes, and
 // nothing that changes from run to run or from machine to machine.
 #ifndef ORVTTS_CORE_AUDIO_SAMPLE_ENCODER_H
@@ -50,6 +51,10 @@ bool OpenSoundFileEncoder(int sfFormat, const AudioFormat& format, BufferedFile*
 std::unique_ptr<SampleEncoder> NewOggOpusEncoder(const AudioFormat& format, BufferedFile* file);
 std::unique_ptr<SampleEncoder> NewOggVorbisEncoder(const AudioFormat& format, BufferedFile* file);
 std::unique_ptr<SampleEncoder> NewG722Encoder(BufferedFile* file);
+// Whether a libsndfile format is one the companded encoder writes the same
+// bytes of: Mu-law or A-law, headerless or in WAV.
+bool IsCompandedFormat(int sfFormat);
+std::unique_ptr<SampleEncoder> NewCompandedEncoder(int sfFormat, const AudioFormat& format, BufferedFile* file);
 
 }  // namespace orvtts
 

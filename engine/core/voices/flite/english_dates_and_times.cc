@@ -152,34 +152,45 @@ ClockRange ReadClockRange(string_view text) {
 
 bool IsClockRange(const Context& context) { return ReadClockRange(context.name).valid; }
 
-// On the twenty-four-hour clock "oh eight hundred", "seventeen thirty";
-// otherwise "nine", "five thirty".
-void SayClock(const Clock& clock, bool twentyFourHour, Words* words) {
+// 9:30-5:30, 9:00-5:00: "nine thirty", "five".
+void SayClock(const Clock& clock, Words* words) {
+  words->Number(clock.hour);
+  if (clock.minute != "00") words->TwoDigits(clock.minute);
+}
+
+// 08:00-20:00, 9:00-17:30: hours of opening on the twenty-four-hour clock,
+// as a caller says them, "eight a m to eight p m", "noon", "midnight".
+void SayTwelveHourClock(const Clock& clock, Words* words) {
   int hour = Value(clock.hour);
-  if ((hour == 0 || hour == 24) && clock.minute == "00") {
+  bool round = clock.minute == "00";
+  if ((hour == 0 || hour == 24) && round) {
     words->Add("midnight");
     return;
   }
-  if (hour == 0) {
-    words->Add("twelve");
-    words->TwoDigits(clock.minute);
-    words->Letters("am");
+  if (hour == 12 && round) {
+    words->Add("noon");
     return;
   }
-  if (clock.hour.size() == 2 && clock.hour[0] == '0') words->Add("oh");
-  words->Number(clock.hour);
-  if (clock.minute != "00") {
-    words->TwoDigits(clock.minute);
-  } else if (twentyFourHour) {
-    words->Add("hundred");
-  }
+  char twelveHour[3] = {};
+  int said = hour % 12 == 0 ? 12 : hour % 12;
+  twelveHour[0] = static_cast<char>('0' + said / 10);
+  twelveHour[1] = static_cast<char>('0' + said % 10);
+  words->Number(twelveHour);
+  if (!round) words->TwoDigits(clock.minute);
+  words->Letters(hour < 12 ? "am" : "pm");
 }
 
 void SayClockRange(const Context& context, Words* words) {
   ClockRange range = ReadClockRange(context.name);
-  SayClock(range.from, range.twentyFourHour, words);
+  if (!range.twentyFourHour) {
+    SayClock(range.from, words);
+    words->Add("to");
+    SayClock(range.to, words);
+    return;
+  }
+  SayTwelveHourClock(range.from, words);
   words->Add("to");
-  SayClock(range.to, range.twentyFourHour, words);
+  SayTwelveHourClock(range.to, words);
 }
 
 // 24/7: round the clock.
@@ -217,9 +228,9 @@ void SayYear(string_view year, Words* words) {
   }
 }
 
-void SayDayOfMonth(const Context& context, int day, int month, string_view year, Words* words) {
+void SayDayOfMonth(bool british, int day, int month, string_view year, Words* words) {
   char digits[3] = {static_cast<char>('0' + day / 10), static_cast<char>('0' + day % 10), '\0'};
-  if (context.locale == EnglishLocale::Britain) {
+  if (british) {
     words->Add("the");
     words->Ordinal(digits);
     words->Add("of");
@@ -276,19 +287,96 @@ NumericDate ReadNumericDate(string_view text) {
   return date;
 }
 
+// 3/10, 03/10: a day and a month without a year, as after a day of the week.
+NumericDate ReadShortDate(string_view text) {
+  NumericDate date;
+  size_t slash = text.find('/');
+  if (slash == string_view::npos || slash == 0 || slash > 2 || text.size() - slash - 1 > 2) return date;
+  date.first = Value(text.substr(0, slash));
+  date.second = Value(text.substr(slash + 1));
+  date.valid = date.first >= 1 && date.second >= 1 && date.first <= 31 && date.second <= 31 &&
+               (date.first <= 12 || date.second <= 12);
+  return date;
+}
+
 bool IsNumericDate(const Context& context) { return ReadNumericDate(context.name).valid; }
+
+// ---- where a line is from ----
+
+// SW1A 1AA, M1 1AE: the two halves of a British postcode.
+bool IsPostcodeOutward(string_view text) {
+  size_t letters = 0;
+  while (letters < text.size() && IsUpper(text[letters])) ++letters;
+  if (letters < 1 || letters > 2 || text.size() < letters + 1 || text.size() > letters + 2) return false;
+  string_view rest = text.substr(letters);
+  return IsDigit(rest[0]) && (rest.size() == 1 || IsDigit(rest[1]) || IsUpper(rest[1]));
+}
+bool IsPostcodeInward(string_view text) {
+  return text.size() == 3 && IsDigit(text[0]) && IsUpper(text[1]) && IsUpper(text[2]);
+}
+
+// 020 7946 0000, 07700 900123, 0800 111 999: a British number, ten or
+// eleven digits after a leading zero (American numbers have none).
+bool IsBritishTelephoneNumber(const cst_item* first) {
+  string_view name = Feature(first, "name");
+  if (name.size() < 3 || name[0] != '0' || name[1] == '0' || !IsDigits(name)) return false;
+  size_t digits = name.size();
+  for (const cst_item* item = first; digits < 11 && Feature(item, "punc").empty() && item_next(item) != nullptr;) {
+    item = item_next(item);
+    string_view group = Feature(item, "name");
+    if (!IsDigits(group) || group.size() > 6) break;
+    digits += group.size();
+  }
+  return digits == 10 || digits == 11;
+}
+
+// Pounds or pence, a British body or test, a British telephone number or
+// postcode, a date that only the day first can mean (25/12/2027, Fri 20/12).
+bool IsBritishSign(const cst_item* token) {
+  string_view name = Feature(token, "name");
+  if (name.find("\xC2\xA3") != string_view::npos || name == "+44" ||
+      IsWordIn(name, {"gbp", "nhs", "hmrc", "dvla", "dwp", "a&e", "mot"})) {
+    return true;
+  }
+  NumericDate date = ReadNumericDate(name);
+  if (!date.valid && item_prev(token) != nullptr && WeekdayOf(Feature(item_prev(token), "name")) != nullptr) {
+    date = ReadShortDate(name);
+  }
+  if (date.valid && !date.yearFirst && date.first > 12) return true;
+  string_view amount = name.substr(0, name.size() - 1);
+  if (name.size() > 1 && name.back() == 'p' && IsDigit(name[0]) && IsNumber(amount)) return true;
+  const cst_item* next = item_next(token);
+  if (next != nullptr && Feature(token, "punc").empty() && IsPostcodeOutward(name) &&
+      IsPostcodeInward(Feature(next, "name"))) {
+    return true;
+  }
+  return IsBritishTelephoneNumber(token);
+}
+
+// Whether the token's sentence is British, or the locale is: there a
+// numeric date puts its day first, and is said "the fourth of June".
+bool InBritishSentence(const Context& context) {
+  if (context.locale == EnglishLocale::Britain) return true;
+  const cst_item* first = context.token;
+  while (item_prev(first) != nullptr) first = item_prev(first);
+  for (const cst_item* item = first; item != nullptr; item = item_next(item)) {
+    if (IsBritishSign(item)) return true;
+  }
+  return false;
+}
 
 void SayDate(const Context& context, const NumericDate& date, Words* words) {
   int day = date.second;
   int month = date.first;
+  bool british = InBritishSentence(context);
   if (!date.yearFirst) {
-    bool dayFirst = context.locale == EnglishLocale::Britain;
+    bool dayFirst = british;
     // Where the locale's order cannot be meant, the other one is.
     if (dayFirst ? date.second > 12 : date.first > 12) dayFirst = !dayFirst;
     day = dayFirst ? date.first : date.second;
     month = dayFirst ? date.second : date.first;
   }
-  SayDayOfMonth(context, day, month, date.year, words);
+  SayDayOfMonth(british, day, month, date.year, words);
 }
 
 void SayNumericDate(const Context& context, Words* words) { SayDate(context, ReadNumericDate(context.name), words); }
@@ -381,18 +469,6 @@ void SayWeekdayRange(const Context& context, Words* words) {
   words->Add(WeekdayOf(from));
   words->Add("to");
   words->Add(WeekdayOf(to));
-}
-
-// 3/10, 03/10: a day and a month without a year, as after a day of the week.
-NumericDate ReadShortDate(string_view text) {
-  NumericDate date;
-  size_t slash = text.find('/');
-  if (slash == string_view::npos || slash == 0 || slash > 2 || text.size() - slash - 1 > 2) return date;
-  date.first = Value(text.substr(0, slash));
-  date.second = Value(text.substr(slash + 1));
-  date.valid = date.first >= 1 && date.second >= 1 && date.first <= 31 && date.second <= 31 &&
-               (date.first <= 12 || date.second <= 12);
-  return date;
 }
 
 // Words that put a day of the week after them: on Sat, from Mon, until Thu.

@@ -13,7 +13,7 @@ namespace {
 
 // The ends of domain names said as words, and those said as letters.
 const char* const kDomainWords[] = {"com", "org", "net", "gov", "info", "co"};
-const char* const kDomainLetters[] = {"edu", "io", "eu", "uk", "us", "tv"};
+const char* const kDomainLetters[] = {"edu", "io", "eu", "uk", "us", "tv", "ac"};
 
 bool IsDomainWord(string_view part) { return InTable(part, kDomainWords, std::size(kDomainWords)); }
 bool IsDomainLetters(string_view part) { return InTable(part, kDomainLetters, std::size(kDomainLetters)); }
@@ -172,6 +172,8 @@ const Abbreviation kAbbreviations[] = {
     {"govt", "government", Where::Anywhere, false, false},
     {"etc", "et cetera", Where::Anywhere, false, false},
     {"mt", "mount", Where::BeforeName, false, true},
+    {"incl", "including", Where::Anywhere, false, true},
+    {"excl", "excluding", Where::Anywhere, false, true},
 };
 
 // 5th Ave, 57th St: an ordinal names a street as a name does.
@@ -328,7 +330,7 @@ const char* const kAcronyms[] = {"IVR", "FAQ",  "CEO", "CFO", "CTO", "COO", "VIP
 
 // Acronyms said as words.
 const char* const kSaidAsWords[] = {"PIN",  "NATO", "SIM", "ISA",  "NASA", "FIFA", "UEFA", "OPEC", "AIDS",
-                                    "SARS", "RAM",  "ROM", "LAN",  "GIF",  "JPEG", "ACAS", "NICE", "SIMS"};
+                                    "SARS", "RAM",  "ROM", "LAN",  "GIF",  "JPEG", "ACAS", "NICE", "SIMS", "ZIP"};
 
 // Everyday words that a prompt writes in capitals for weight (text STOP,
 // reply YES, FREE): neither Flite's lexicon nor its test for a pronounceable
@@ -346,6 +348,13 @@ const char* const kWordsInCapitals[] = {
     "UNIT", "USE",  "VERY", "VIEW", "WAIT", "WANT", "WAS",  "WAY",  "WEEK", "WELL", "WERE", "WHAT", "WHEN", "WHO",
     "WHY",  "WILL", "WIN",  "WITH", "WORK", "YEAR", "YES",  "YET",  "YOU",  "YOUR", "ZERO",
 };
+
+// IVR, FAQ, CEO, EZ: capitals said as letters.
+bool IsLetterCode(string_view word) {
+  if (!IsCapitals(word)) return false;
+  if (word.size() == 2) return !InTable(word, kTwoLetterWords, std::size(kTwoLetterWords));
+  return InTable(word, kAcronyms, std::size(kAcronyms));
+}
 
 bool IsWordInCapitals(string_view word) {
   return InTable(word, kSaidAsWords, std::size(kSaidAsWords)) ||
@@ -378,8 +387,22 @@ bool IsCountryInitials(const Context& context) {
   return context.name == "US" && context.joinsPrevious() && SameNoCase(context.prev().name, "the");
 }
 
+// our IT team: information technology inside a mixed-case sentence, not the
+// word written in capitals beside others (DO IT NOW) or first (IT is).
+bool IsInformationTechnology(const Context& context) {
+  if (context.name != "IT" || item_prev(context.token) == nullptr || !InMixedCaseSentence(context.token)) return false;
+  for (int side : {-1, 1}) {
+    string_view beside = context.at(side).name;
+    if (beside.size() >= 2 && IsCapitals(beside)) return false;
+  }
+  return true;
+}
+
 bool IsAcronym(const Context& context) {
-  if (!IsLetterCode(context.name) && !IsCapitalsSpelt(context) && !IsCountryInitials(context)) return false;
+  if (!IsLetterCode(context.name) && !IsCapitalsSpelt(context) && !IsCountryInitials(context) &&
+      !IsInformationTechnology(context)) {
+    return false;
+  }
   Neighbour before = context.prev();
   bool afterName = before.present && IsCapitalised(before.name) && !IsCapitals(before.name);
   return !(IsRomanNumeral(context.name) && afterName);
@@ -423,12 +446,6 @@ const Rule kRules[] = {
 };
 
 }  // namespace
-
-bool IsLetterCode(string_view word) {
-  if (!IsCapitals(word)) return false;
-  if (word.size() == 2) return !InTable(word, kTwoLetterWords, std::size(kTwoLetterWords));
-  return InTable(word, kAcronyms, std::size(kAcronyms));
-}
 
 std::span<const Rule> LetterAndAddressRules() { return kRules; }
 

@@ -13,9 +13,6 @@ namespace orvtts::english {
 // Its rules, in the order the tagger tries them.
 std::span<const Rule> LetterAndAddressRules();
 
-// IVR, FAQ, CEO, EZ: capitals said as letters.
-bool IsLetterCode(string_view word);
-
 }  // namespace orvtts::english
 
 #endif

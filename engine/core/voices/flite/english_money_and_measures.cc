@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "voices/flite/english_dates_and_times.h"
+#include "voices/flite/english_numbers_and_codes.h"
 
 namespace orvtts::english {
 namespace {
@@ -68,8 +68,19 @@ bool DescribesNoun(const cst_item* word, const Context& context) {
 struct Money {
   const Currency* currency = nullptr;
   Amount amount;
-  const char* scale = nullptr;  // "million" in £2.5m
-  bool negative = false;        // -$5.00
+  const char* scale = nullptr;    // "million" in £2.5m
+  const char* country = nullptr;  // "australian" in AU$150
+  bool negative = false;          // -$5.00
+};
+
+// AU$150, NZ$20, US$5: the country of the dollar, before its sign.
+struct DollarCountry {
+  const char* written;
+  const char* said;
+};
+const DollarCountry kDollarCountries[] = {
+    {"US", "u s"},      {"AU", "australian"}, {"A", "australian"}, {"NZ", "new zealand"},
+    {"CA", "canadian"}, {"C", "canadian"},    {"HK", "hong kong"}, {"S", "singapore"},
 };
 
 // £1.2 million: the scale word after an amount, which says the currency.
@@ -100,6 +111,14 @@ Money ReadMoney(string_view name, const Currency* rangeCurrency, const CurrencyC
   if (StartsWith(name, "-")) {
     money.negative = true;
     name.remove_prefix(1);
+  }
+  for (const DollarCountry& country : kDollarCountries) {
+    size_t length = std::strlen(country.written);
+    if (StartsWith(name, country.written) && name.substr(length, 1) == "$") {
+      money.country = country.said;
+      name.remove_prefix(length);
+      break;
+    }
   }
   for (const Currency& currency : kCurrencies) {
     if (StartsWith(name, currency.symbol)) {
@@ -187,12 +206,14 @@ MoneyPhrase ReadMoneyPhrase(const Context& context) {
   phrase.scaleAfter = phrase.per == nullptr && last.scale == nullptr && context.joinsNext() &&
                       IsScaleWord(context.next().name);
   // A dollar amount alone is Flite's, which says it the American way (not
-  // below zero, nor before its noun, nor with a scale).
+  // below zero, nor before its noun, nor with a scale, a country or cents,
+  // which Flite says without "and").
   const Money& money = phrase.from;
   bool alone = !range && phrase.per == nullptr && !money.negative && money.scale == nullptr && !phrase.scaleAfter &&
-               phrase.code == nullptr && !DescribesNoun(context.token, context);
+               phrase.code == nullptr && money.country == nullptr && !DescribesNoun(context.token, context);
   bool small = money.scale == nullptr && Value(money.amount.whole) == 0;
-  phrase.valid = !(alone && money.currency->onlySmall && !small && context.locale != EnglishLocale::Britain);
+  bool cents = !money.amount.fraction.empty() && Value(money.amount.fraction) != 0;
+  phrase.valid = !(alone && money.currency->onlySmall && !small && !cents && context.locale != EnglishLocale::Britain);
   return phrase;
 }
 
@@ -225,6 +246,7 @@ void SayBritishNumber(string_view whole, Words* words) {
 // The currency after an amount, or its scale word: "u s dollars".
 void SayCurrency(const Money& money, const CurrencyCode* code, bool one, Words* words) {
   if (code != nullptr && code->country != nullptr) SayWords(code->country, words);
+  if (money.country != nullptr) SayWords(money.country, words);
   words->Add(one ? money.currency->one : money.currency->many);
 }
 
@@ -262,13 +284,16 @@ void SayAmount(const Money& money, bool singular, EnglishLocale locale, const Cu
   }
   SayCurrency(money, code, IsOne(whole) || singular, words);
   if (cents == 0) return;
-  // A price is "two pounds fifty"; a sum past a hundred names its pence:
-  // "two hundred and twelve pounds and fifty pence".
-  bool namesPence = british && (whole.size() > 9 || Value(whole) >= 100);
-  if (namesPence) words->Add("and");
+  // A British price is "two pounds fifty", a British sum past a hundred
+  // names its pence: "two hundred and twelve pounds and fifty pence". An
+  // American says the cents with "and": "four euros and ninety nine cents"
+  // (before a noun, "a ten dollar fifty cent voucher").
+  bool namesSmall = british ? whole.size() > 9 || Value(whole) >= 100 : !singular;
+  if (namesSmall) words->Add("and");
   words->Number(centDigits);
-  // -$3.50 as Flite says $3.50: "three dollars fifty cents".
-  if (currency.onlySmall || namesPence) words->Add(cents == 1 ? currency.oneSmall : currency.manySmall);
+  if (currency.onlySmall || namesSmall) {
+    words->Add(cents == 1 || (singular && !british) ? currency.oneSmall : currency.manySmall);
+  }
 }
 
 void SayMoney(const Context& context, Words* words) {
@@ -319,9 +344,15 @@ bool IsPence(const Context& context) {
   string_view amount = context.name.substr(0, context.name.size() - 1);
   return context.name.size() > 1 && context.name.back() == 'p' && IsDigit(amount[0]) && IsNumber(amount);
 }
+// Pence are British: "one hundred and thirty nine point nine pence".
 void SayPence(const Context& context, Words* words) {
   string_view amount = context.name.substr(0, context.name.size() - 1);
-  SayNumber(amount, words);
+  Amount pence = ReadAmount(amount);
+  SayBritishNumber(pence.whole, words);
+  if (!pence.fraction.empty()) {
+    words->Add("point");
+    words->Digits(pence.fraction);
+  }
   words->Add(IsOne(amount) ? "penny" : "pence");
 }
 
@@ -367,9 +398,10 @@ size_t UnitStart(string_view name) {
 
 bool IsMeasure(const Context& context) {
   if (UnitOf(context.name) != nullptr) {
-    // 12 km; per kWh
+    // 12 km; per kWh; 2½ hrs
     Neighbour before = context.prev();
-    return (IsNumber(before.name) || SameNoCase(before.name, "per")) && context.joinsPrevious();
+    return (IsNumber(before.name) || IsMixedNumber(before.name) || SameNoCase(before.name, "per")) &&
+           context.joinsPrevious();
   }
   size_t start = UnitStart(context.name);
   return start > 0 && start < context.name.size() && UnitOf(context.name.substr(start)) != nullptr &&
@@ -391,16 +423,26 @@ void SayMeasure(const Context& context, Words* words) {
   DropPeriod(context, false);
 }
 
-// APR 9%, May 5%: a percentage after a word that names a month, which
-// Flite would read as a date ("April ninth").
-bool IsPercentAfterMonth(const Context& context) {
+// 20%, 19.9%, 5-10%: "percent" to an American, "per cent" to a Briton (as
+// their dictionaries spell it, and Flite says it). Also after a word that
+// names a month (APR 9%, May 5%), which Flite would read as a date.
+bool IsPercent(const Context& context) {
   string_view name = context.name;
-  return EndsWith(name, "%") && IsNumber(name.substr(0, name.size() - 1)) && context.joinsPrevious() &&
-         MonthOf(context.prev().name) != nullptr;
+  if (!EndsWith(name, "%")) return false;
+  name.remove_suffix(1);
+  string_view from, to;
+  return IsNumber(name) || (SplitRange(name, &from, &to) && IsNumber(from) && IsNumber(to));
 }
 void SayPercent(const Context& context, Words* words) {
-  SayNumber(context.name.substr(0, context.name.size() - 1), words);
-  SayWords("per cent", words);
+  string_view name = context.name.substr(0, context.name.size() - 1);
+  string_view from, to;
+  if (!IsNumber(name) && SplitRange(name, &from, &to)) {
+    SayNumber(from, words);
+    words->Add("to");
+    name = to;
+  }
+  SayNumber(name, words);
+  SayWords(context.locale == EnglishLocale::Britain ? "per cent" : "percent", words);
 }
 
 // 55 x 40 x 20 cm, 2x3m, 1920×1080: dimensions, "by".
@@ -417,6 +459,13 @@ string_view NextDimension(string_view text, size_t* sign) {
   return text.substr(0, end);
 }
 
+// 40, 3m, 2.5m: a number, perhaps with its unit.
+bool IsNumberWithUnit(string_view text) {
+  size_t start = UnitStart(text);
+  return start > 0 && IsNumber(text.substr(0, start)) &&
+         (start == text.size() || UnitOf(text.substr(start)) != nullptr);
+}
+
 // Each part a number, the last perhaps with its unit.
 bool IsDimensions(string_view text) {
   int parts = 0;
@@ -424,11 +473,7 @@ bool IsDimensions(string_view text) {
     size_t sign = 0;
     string_view part = NextDimension(text, &sign);
     ++parts;
-    if (sign == 0) {
-      size_t start = UnitStart(part);
-      return parts >= 2 && start > 0 && IsNumber(part.substr(0, start)) &&
-             (start == part.size() || UnitOf(part.substr(start)) != nullptr);
-    }
+    if (sign == 0) return parts >= 2 && IsNumberWithUnit(part);
     if (!IsNumber(part)) return false;
     text.remove_prefix(part.size() + sign);
   }
@@ -436,9 +481,8 @@ bool IsDimensions(string_view text) {
 
 bool IsDimension(const Context& context) {
   if (IsDimensionSign(context.name)) {
-    Neighbour after = context.next();
-    return IsNumber(context.prev().name) && context.joinsPrevious() && context.joinsNext() &&
-           IsNumber(after.name.substr(0, UnitStart(after.name)));
+    return IsNumberWithUnit(context.prev().name) && context.joinsPrevious() && context.joinsNext() &&
+           IsNumberWithUnit(context.next().name);
   }
   return IsDimensions(context.name);
 }
@@ -474,7 +518,7 @@ const Rule kRules[] = {
     {"MEASURE", IsTemperature, SayTemperature},
     {"MEASURE", IsMeasure, SayMeasure},
     {"MEASURE", IsDimension, SayDimension},
-    {"MEASURE", IsPercentAfterMonth, SayPercent},
+    {"MEASURE", IsPercent, SayPercent},
 };
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "voices/flite/english_letters_and_addresses.h"
-
 namespace orvtts::english {
 namespace {
 
@@ -45,11 +43,17 @@ bool IsZeroLedGroups(const Context& context) {
   return context.name[0] == '0' && IsDigitGroups(context.name, &groups) && groups >= 2;
 }
 
-void SayDigitGroups(const Context& context, Words* words) {
+// Each group digit by digit, or letter by letter: 0061-2290, AB-20417-C.
+void SayGroups(const Context& context, Words* words) {
   string_view text = context.name;
   while (!text.empty()) {
     size_t dash = text.find('-');
-    words->Digits(text.substr(0, dash));
+    string_view group = text.substr(0, dash);
+    if (IsDigits(group)) {
+      words->Digits(group);
+    } else {
+      words->Letters(group);
+    }
     text.remove_prefix(dash == string_view::npos ? text.size() : dash + 1);
   }
 }
@@ -92,7 +96,7 @@ const Keyword kDigitKeywords[] = {
     {"account", 4}, {"booking", 4},  {"ticket", 4}, {"policy", 4},  {"id", 3},        {"ring", 3},
     {"card", 4},    {"room", 3},     {"voucher", 4}, {"membership", 4}, {"member", 4}, {"customer", 4},
     {"invoice", 4}, {"claim", 4},    {"case", 4},   {"tracking", 4}, {"confirmation", 4}, {"password", 3},
-    {"box", 3},
+    {"box", 3},     {"suite", 3},    {"apt", 3},    {"apartment", 3}, {"reply", 3},
 };
 
 const Keyword* KeywordOf(string_view word) {
@@ -121,14 +125,16 @@ bool IsFirstDigitsAfterKeyword(const Context& context) {
   if (!before.present) return false;
   bool joined = before.punc.empty() || before.punc == "." || before.punc == ":";
   const Keyword* keyword = joined ? KeywordOf(before.name) : nullptr;
-  if (keyword == nullptr && before.punc.empty() && IsLetterCode(before.name) && context.prev(2).punc.empty()) {
+  // flight EZ 118, call NHS 111
+  if (keyword == nullptr && before.punc.empty() && IsCapitals(before.name) && before.name.size() <= 5 &&
+      context.prev(2).punc.empty()) {
     keyword = KeywordOf(context.prev(2).name);
   }
-  // text STOP to 60777, call us on 101
+  // text STOP to 60777, reply STOP to 60123, call us on 101
   if (keyword == nullptr && before.punc.empty() && (SameNoCase(before.name, "to") || SameNoCase(before.name, "on"))) {
     for (int back = 2; back <= 4 && keyword == nullptr; ++back) {
       string_view earlier = context.prev(back).name;
-      if (SameNoCase(earlier, "text") || SameNoCase(earlier, "call") || SameNoCase(earlier, "dial")) {
+      if (IsWordIn(earlier, {"text", "call", "dial", "reply"})) {
         keyword = KeywordOf(earlier);
       }
     }
@@ -298,7 +304,7 @@ void SayKeys(const Context& context, Words* words) {
 // QX47ZT, C7, 1AE: letters and digits one by one; A12 and 12A a letter and a number.
 bool IsCode(const Context& context) {
   string_view name = context.name;
-  if (name.size() < 2 || name.size() > 10) return false;
+  if (name.size() < 2 || name.size() > kLongestPiece) return false;
   bool letters = false, digits = false;
   for (char c : name) {
     letters = letters || IsUpper(c);
@@ -322,20 +328,51 @@ void SayCode(const Context& context, Words* words) {
   }
 }
 
+// AB-20417-C, X-1234: groups of one to three capitals and of digits, each
+// letter and digit said one by one. Two groups only with four digits or
+// more, so that F-16 and M-25 keep their numbers.
+bool IsHyphenatedCode(const Context& context) {
+  string_view text = context.name;
+  int groups = 0;
+  bool letters = false, digits = false, longDigits = false;
+  while (true) {
+    size_t dash = text.find('-');
+    string_view group = text.substr(0, dash);
+    if (IsDigits(group)) {
+      digits = true;
+      longDigits = longDigits || group.size() >= 4;
+    } else if (IsCapitals(group) && group.size() <= 3) {
+      letters = true;
+    } else {
+      return false;
+    }
+    ++groups;
+    if (dash == string_view::npos) break;
+    text.remove_prefix(dash + 1);
+  }
+  return letters && digits && (groups >= 3 || longDigits);
+}
+
 const Rule kRules[] = {
     {"TELEPHONE", IsNorthAmericanNumber, SayNorthAmericanNumber},
-    {"TELEPHONE", IsZeroLedGroups, SayDigitGroups},
+    {"TELEPHONE", IsZeroLedGroups, SayGroups},
     {"TELEPHONE", IsCountryCode, SayCountryCode},
-    {"TELEPHONE", IsInZeroLedNumber, SayDigitGroups},
-    {"DIGIT", IsDigitsAfterKeyword, SayDigitGroups},
+    {"TELEPHONE", IsInZeroLedNumber, SayGroups},
+    {"DIGIT", IsDigitsAfterKeyword, SayGroups},
     {"CARDINAL", IsDescendingRange, SayRange},
     {"DECIMAL", IsDottedNumber, SayDottedNumber},
     {"FRACTION", IsFraction, SayFraction},
     {"VERBATIM", IsKeys, SayKeys},
     {"LETTERS", IsCode, SayCode},
+    {"LETTERS", IsHyphenatedCode, SayGroups},
 };
 
 }  // namespace
+
+bool IsMixedNumber(string_view text) {
+  size_t start = 0;
+  return FractionAtEnd(text, &start) != nullptr && start > 0 && IsDigits(text.substr(0, start));
+}
 
 std::span<const Rule> NumberAndCodeRules() { return kRules; }
 

@@ -14,6 +14,9 @@ namespace orvtts::english {
 // Its rules, in the order the tagger tries them.
 std::span<const Rule> NumberAndCodeRules();
 
+// 1½, 2¼: a whole number and a vulgar fraction.
+bool IsMixedNumber(string_view text);
+
 }  // namespace orvtts::english
 
 #endif
