@@ -52,8 +52,11 @@
  * About twice as many as the worker threads are held at a time (one
  * descriptor each, never more than an eighth of those the process had free
  * when the workers started); a failure ahead is never reported (the read
- * writes the file itself and reports what it meets); where the file system
- * offers no unnamed files, nothing is written ahead. A failed read,
+ * writes the file itself and reports what it meets); a read that finds the
+ * disk full while files are held ahead drops them all, stops the writing
+ * ahead for the process and speaks again, so that files ahead never take
+ * the room a read would have had; where the file system offers no unnamed
+ * files, nothing is written ahead. A failed read,
  * ttsDeleteSession, a signal, even SIGKILL, leave neither a partial nor a
  * temporary file (only SIGKILL or a power cut in the instant an existing file
  * is being replaced can leave a hidden ".<name>.XXXXXX"). Where the file

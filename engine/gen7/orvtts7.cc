@@ -88,8 +88,8 @@ orvtts::OnExisting OnExistingFor(const TTS7ReaderRec& reader, const std::string&
   return orvtts::OnExistingFor(replaceDocumented);
 }
 
-Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
-  std::string file = reader->destination.FileFor(reader->nextNumber);
+// Speaks text into file and completes it.
+Status SpeakIntoFile(TTS7ReaderRec* reader, const std::string& text, const std::string& file) {
   std::unique_ptr<orvtts::AudioOutput> output;
   const orvtts::OnExisting onExisting = OnExistingFor(*reader, file);
   Status status = reader->announced.SpeakInto(
@@ -100,7 +100,17 @@ Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
         return outcome;
       });
   if (!status.ok()) return status;  // the output, destroyed unfinished, leaves no file
-  status = orvtts::CompletedFile(output->Finish(), file, reader->probed);
+  return orvtts::CompletedFile(output->Finish(), file, reader->probed);
+}
+
+Status ReadInto(TTS7ReaderRec* reader, const std::string& text) {
+  std::string file = reader->destination.FileFor(reader->nextNumber);
+  Status status = SpeakIntoFile(reader, text, file);
+  // Files written ahead for later reads take room that one thread would
+  // have left this one: without them, it speaks again.
+  if (status.code() == ErrorCode::DiskFull && reader->announced.DropFilesAhead()) {
+    status = SpeakIntoFile(reader, text, file);
+  }
   if (!status.ok()) return status;
   if (reader->destination.numbered()) {
     ++reader->nextNumber;

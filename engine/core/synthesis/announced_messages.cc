@@ -40,4 +40,11 @@ Status AnnouncedMessages::SpeakInto(const BackendVoice& voice, const std::string
   return complete ? Status::Ok() : Pool().Write(message.get(), output);
 }
 
+bool AnnouncedMessages::DropFilesAhead() {
+  Pool().StopWritingAhead();
+  bool dropped = false;
+  for (const std::shared_ptr<SpokenMessage>& message : pending_) dropped |= Pool().TakeFileAhead(message.get()) != nullptr;
+  return dropped;
+}
+
 }  // namespace orvtts

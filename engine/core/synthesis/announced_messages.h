@@ -56,6 +56,12 @@ class AnnouncedMessages {
   // A failed open keeps the announcements.
   Status SpeakInto(const BackendVoice& voice, const std::string& text, ReadStyle style, const OpenOutput& open);
 
+  // Stops the pool writing files ahead and drops every file the
+  // announcements hold ahead, so that the disk holds what one thread would
+  // have written; whether any was held or being written. A read that found
+  // the disk full speaks again where it was.
+  bool DropFilesAhead();
+
  private:
   SynthesisPool& Pool() { return pool_ != nullptr ? *pool_ : SynthesisPool::Get(); }
   // The index of the first announcement of text, or pending_.size().

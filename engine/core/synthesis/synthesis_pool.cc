@@ -93,7 +93,7 @@ struct PoolState {
   }
   // Whether the first message waiting for room ahead may be written now; by
   // a worker only where no file writers run. Called with mutex held.
-  bool MayWriteAhead() const { return !toWrite.empty() && filesAhead < maxFilesAhead; }
+  bool MayWriteAhead() const { return !aheadStopped && !toWrite.empty() && filesAhead < maxFilesAhead; }
   bool WorkerMayWriteAhead() const { return fileWriters == 0 && MayWriteAhead(); }
   // Whether the message a read waits for is synthesized whole and waits for
   // a file writer: it is written first, past the room if need be, since the
@@ -137,6 +137,7 @@ struct PoolState {
   int fileWriters = 0;
   std::condition_variable fileToWrite;
   SpokenMessage* awaited = nullptr;  // by the read, in TakeFileAhead
+  bool aheadStopped = false;          // StopWritingAhead was called: no file is written ahead any more
   size_t writtenAhead = 0;
   std::deque<std::weak_ptr<SpokenMessage>> toWrite;
 
@@ -240,7 +241,7 @@ int MaxFilesAhead(int workers, long room) {
 }
 
 void PoolState::Synthesized(const std::shared_ptr<SpokenMessage>& message, std::unique_lock<std::mutex>* lock) {
-  if (!message->SynthesizedWhole()) {
+  if (!message->SynthesizedWhole() || aheadStopped) {
     message->ahead_ = SpokenMessage::AheadState::None;  // the read meets the failure itself
   } else if (fileWriters == 0 && filesAhead < maxFilesAhead) {
     WriteAhead(message.get(), lock);
@@ -258,7 +259,8 @@ void PoolState::WriteFirstWaiting(std::unique_lock<std::mutex>* lock) {
 }
 
 bool PoolState::AwaitedToWrite() const {
-  return awaited != nullptr && awaited->ahead_ == SpokenMessage::AheadState::Planned && awaited->AllPiecesDone();
+  return !aheadStopped && awaited != nullptr && awaited->ahead_ == SpokenMessage::AheadState::Planned &&
+         awaited->AllPiecesDone();
 }
 
 void PoolState::WriteFiles() {
@@ -504,6 +506,12 @@ size_t SynthesisPool::peakHeldBytes() const {
   return state_->peakHeldBytes;
 }
 
+void SynthesisPool::StopWritingAhead() {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->aheadStopped = true;
+  state_->toWrite.clear();
+}
+
 size_t SynthesisPool::filesWrittenAhead() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
   return state_->writtenAhead;
@@ -629,7 +637,7 @@ std::unique_ptr<FileAhead> SynthesisPool::TakeFileAhead(SpokenMessage* message) 
       const bool begun = std::none_of(pieces.begin(), pieces.end(), [](const SpokenMessage::Piece& piece) {
         return piece.state == SpokenMessage::PieceState::Waiting;
       });
-      if (!begun || (message->AllPiecesDone() && state_->fileWriters == 0)) {
+      if (!begun || state_->aheadStopped || (message->AllPiecesDone() && state_->fileWriters == 0)) {
         message->ahead_ = AheadState::None;
         break;
       }

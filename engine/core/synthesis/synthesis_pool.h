@@ -103,6 +103,10 @@ class SynthesisPool {
   // worker began, a failure ahead, no file writer): the pool then writes it
   // no more, and Write writes it as it would have.
   std::unique_ptr<FileAhead> TakeFileAhead(SpokenMessage* message);
+  // No file is written ahead any more (those being written are completed,
+  // for TakeFileAhead to give up): a full disk makes the space that files
+  // ahead take a read's own.
+  void StopWritingAhead();
 
   // Writes message into output, piece by piece in order; stops at the first
   // failure, which is the message's own (its markup refused, before anything
