@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "utf8_encoding.h"
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -39,22 +41,7 @@ void Put(WordsOut* out, char c) {
 void PutCodePoint(WordsOut* out, unsigned long code) {
   if (code == 0 || code > 0x10FFFF) return;
   char bytes[4];
-  int count = 0;
-  if (code < 0x80) {
-    bytes[count++] = static_cast<char>(code);
-  } else if (code < 0x800) {
-    bytes[count++] = static_cast<char>(0xC0 | (code >> 6));
-    bytes[count++] = static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    bytes[count++] = static_cast<char>(0xE0 | (code >> 12));
-    bytes[count++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    bytes[count++] = static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    bytes[count++] = static_cast<char>(0xF0 | (code >> 18));
-    bytes[count++] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    bytes[count++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    bytes[count++] = static_cast<char>(0x80 | (code & 0x3F));
-  }
+  const int count = EncodeUtf8(code, bytes);
   // A character is written whole or not at all.
   if (out->length + count + (out->blankPending ? 1 : 0) >= out->size) {
     out->full = true;

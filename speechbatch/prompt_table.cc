@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "utf8_encoding.h"
+
 namespace {
 
 bool HasSuffix(const std::string& text, const std::string& suffix) {
@@ -19,21 +21,8 @@ bool HasSuffix(const std::string& text, const std::string& suffix) {
 }
 
 void AppendUtf8(uint32_t code, std::string* out) {
-  if (code < 0x80) {
-    out->push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
+  char bytes[4];
+  out->append(bytes, static_cast<size_t>(EncodeUtf8(code, bytes)));
 }
 
 // Length of the UTF-8 sequence at text[i], or 0 where none starts there.
